@@ -1,0 +1,74 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "platform/conversions.h"
+#include "platform/qt_bridge.h"
+
+namespace {
+TApplication theApplication;
+}  // namespace
+
+TApplication* const Application = &theApplication;
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+  forms_.clear();
+  qt_.reset();
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+  if (!qt_) qt_ = std::make_unique<QApplication>(argc, argv);
+}
+
+void TApplication::Run() {
+  if (!forms_.empty()) forms_.front()->show();
+  if (qt_) QApplication::exec();
+  forms_.clear();
+}
+
+void TApplication::dispatch(const std::function<void()>& handler) noexcept {
+  try {
+    try {
+      handler();
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory("Bellek yetersiz");
+    }
+  } catch (const std::exception& error) {
+    ShowException(error);
+  } catch (...) {
+    ShowException(Exception(""));
+  }
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  shownErrors_.emplace_back(error.what());
+  if (!errorBoxShown_ || !qt_) return;
+  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("calvora"), toQString(error.what()));
+}
+
+void TApplication::ProcessMessages() {
+  if (qt_) QApplication::processEvents();
+}
+
+bool TApplication::displayAvailable(int argc, char** argv) {
+  std::string_view platform;
+  if (const char* fromEnvironment = std::getenv("QT_QPA_PLATFORM")) platform = fromEnvironment;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0) platform = argv[i + 1];
+  }
+  const auto isSet = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (platform.empty() || platform.starts_with("xcb")) return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+  if (platform.starts_with("wayland")) return isSet("WAYLAND_DISPLAY");
+  return true;  // offscreen, vnc, eglfs and the like need no display server
+}

@@ -1,0 +1,62 @@
+// The application object: starts Qt, owns the forms, runs the event loop and is the one dispatch point
+// through which every event handler runs, so that no exception crosses Qt's event loop.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+
+class QApplication;
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Starts the windowing system. Qt reads its own options from the arguments.
+  void Initialize(int& argc, char** argv);
+
+  // Creates a form owned by the application and runs its creation event. The first form is the main form.
+  template <class Form>
+  void CreateForm(Form*& reference) {
+    auto form = std::make_unique<Form>(this);
+    reference = form.get();
+    forms_.push_back(std::move(form));
+    reference->runOnCreate();
+  }
+
+  // Shows the main form and handles events until it is closed; then destroys the forms.
+  void Run();
+
+  // Runs a handler. An exception that escapes it is shown with ShowException and goes no further;
+  // whatever the handler changed before it threw stays changed.
+  void dispatch(const std::function<void()>& handler) noexcept;
+
+  // The standard error box: the exception's message in a modal message box.
+  void ShowException(const std::exception& error);
+
+  // Tests turn the modal box off and read the messages instead.
+  void setErrorBoxShown(bool shown) { errorBoxShown_ = shown; }
+  const std::vector<std::string>& shownErrors() const { return shownErrors_; }
+  void clearShownErrors() { shownErrors_.clear(); }
+
+  // Handles the pending events (the view updates of list boxes among them).
+  void ProcessMessages();
+
+  // True when a window can be shown: a display, or a Qt platform that needs none, is configured.
+  static bool displayAvailable(int argc, char** argv);
+
+ private:
+  std::unique_ptr<QApplication> qt_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  std::vector<std::string> shownErrors_;
+  bool errorBoxShown_ = true;
+};
+
+// The one application object.
+extern TApplication* const Application;

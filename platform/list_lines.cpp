@@ -1,0 +1,45 @@
+#include "platform/list_lines.h"
+
+#include <charconv>
+#include <stdexcept>
+
+void ListLines::add(std::string_view text) {
+  texts_.emplace_back(text);
+  lines_.push_back({textLine, static_cast<std::int32_t>(texts_.size() - 1)});
+  changed();
+}
+
+void ListLines::addNumbered(std::int32_t number, std::int32_t value) {
+  if (number == textLine) {  // the one number that marks free text: store it as text instead
+    add(std::to_string(number) + " : " + std::to_string(value));
+    return;
+  }
+  lines_.push_back({number, value});
+  changed();
+}
+
+void ListLines::clear() {
+  lines_.clear();
+  texts_.clear();
+  ++generation_;
+  changed();
+}
+
+std::string ListLines::operator[](std::size_t index) const {
+  const Line& line = lines_.at(index);
+  if (line.number == textLine) return texts_[static_cast<std::size_t>(line.value)];
+  char buffer[32];
+  char* end = std::to_chars(buffer, buffer + 11, line.number).ptr;
+  *end++ = ' ';
+  *end++ = ':';
+  *end++ = ' ';
+  end = std::to_chars(end, buffer + sizeof buffer, line.value).ptr;
+  return std::string(buffer, end);
+}
+
+std::vector<std::string> ListLines::all() const {
+  std::vector<std::string> result;
+  result.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) result.push_back((*this)[i]);
+  return result;
+}

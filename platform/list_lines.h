@@ -1,0 +1,46 @@
+// The lines of a list box, kept compactly: a numbered line ("17 : 4711") is stored as its two numbers and
+// formatted when it is read, so millions of lines cost 8 bytes each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ListLines {
+ public:
+  // Appends a line of free text.
+  void add(std::string_view text);
+  // Appends the line "<number> : <value>".
+  void addNumbered(std::int32_t number, std::int32_t value);
+  void clear();
+
+  std::size_t count() const { return lines_.size(); }
+  // The line at index, formatted; throws std::out_of_range past the end.
+  std::string operator[](std::size_t index) const;
+  std::vector<std::string> all() const;
+
+  // Counts the clears, so a view can tell a cleared list from a longer one.
+  std::uint64_t generation() const { return generation_; }
+  // Called after every change.
+  void setObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
+ private:
+  // A numbered line, or with number == textLine a free-text line whose text is texts_[value].
+  struct Line {
+    std::int32_t number;
+    std::int32_t value;
+  };
+  static constexpr std::int32_t textLine = INT32_MIN;
+
+  void changed() {
+    if (observer_) observer_();
+  }
+
+  std::vector<Line> lines_;
+  std::vector<std::string> texts_;
+  std::uint64_t generation_ = 0;
+  std::function<void()> observer_;
+};

@@ -1,0 +1,89 @@
+// The one window of calvora: its controls, its handlers and every array it works on.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "window/engine/window_arrays.h"
+
+class TForm1 : public TForm {
+ public:
+  // Allocates the arrays zero-filled, then builds the controls from the layout.
+  explicit TForm1(TComponent* Owner);
+
+  // Controls, in creation order of the layout.
+  TEdit* Edit1;
+  TEdit* Edit2;
+  TListBox* ListBox1;
+  TListBox* ListBox2;
+  TButton* Button1;
+  TEdit* Edit3;
+  TListBox* ListBox3;
+  TButton* Button2;
+  TButton* Button3;
+  TLabel* Label1;
+  TLabel* Label2;
+  TLabel* Label3;
+  TMemo* Memo1;
+  TButton* Button4;
+  TButton* Button6;
+  TButton* Button7;
+  TButton* Button8;
+  TListBox* ListBox4;
+  TRadioButton* RadioButton1;
+  TRadioButton* RadioButton2;
+  TCheckBox* CheckBox1;
+  TRadioButton* RadioButton3;
+  TCheckBox* CheckBox2;
+  TButton* Button5;
+  TCheckBox* CheckBox3;
+  TProgressBar* ProgressBar1;
+  TRadioButton* RadioButton4;
+
+  // Event handlers.
+  void Button1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void Button3Click(TObject* Sender);
+  void Button4Click(TObject* Sender);
+  void Button6Click(TObject* Sender);
+  void Button7Click(TObject* Sender);
+  void Button8Click(TObject* Sender);
+  void RadioButton1Click(TObject* Sender);
+  void RadioButton2Click(TObject* Sender);
+  void CheckBox1Click(TObject* Sender);
+  void RadioButton3Click(TObject* Sender);
+  void Button5Click(TObject* Sender);
+  void RadioButton4Click(TObject* Sender);
+
+ private:
+  engine::WindowArraysPtr arrays_;  // the block the references below point into
+
+ public:
+  // The arrays (see engine::WindowArrays for what each holds).
+  engine::ValueTable& mekan;
+  engine::ResidueTable& residues;
+  engine::ResidueHistogram& residueCounts;
+  engine::PositionHistogram& rowResidueCounts;
+  engine::PositionHistogram& rowResidueWork;
+  residue::DigitArray& prefixProducts;
+  residue::DigitArray& mixedDigits;
+  residue::DigitArray& residueInput;
+  residue::DigitArray& resultDigits;
+  residue::PrimeTable& primes;
+  residue::OperationTable& mulTable;
+  residue::OperationTable& addTable;
+  residue::OperationTable& subTable;
+
+  // The modulus tables, built once by FormCreate.
+  void buildPrimeTable();
+  void buildModTables();
+  void buildPrefixProducts(int count);
+
+ private:
+  // Creates the 27 controls with their places, captions, fonts and colours, and wires the handlers.
+  void createControls();
+  // Every list box that shows a column of `mekan`, column 0 first.
+  TListBox* columnListBox(int column) const;
+};
+
+extern TForm1* Form1;
