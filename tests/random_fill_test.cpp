@@ -1,0 +1,163 @@
+#include "window/engine/random_fill.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/conversions.h"
+
+namespace {
+
+using engine::columns;
+
+TEST(RandomFill, ColumnBoundsShrinkByTenths) {
+  struct Case {
+    const char* name;
+    std::int32_t width;
+    std::array<std::int32_t, columns> bounds;
+  };
+  const Case cases[] = {
+      {"default width", 100000, {100000, 10001, 1001, 101}},
+      {"zero width", 0, {0, 1, 1, 1}},
+      {"nine", 9, {9, 1, 1, 1}},
+      {"negative width truncates toward zero", -100, {-100, -9, 1, 1}},
+      {"largest width", INT32_MAX, {INT32_MAX, 214748365, 21474837, 2147484}},
+      {"smallest width", INT32_MIN, {INT32_MIN, -214748363, -21474835, -2147482}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::columnBounds(c.width), c.bounds) << c.name;
+}
+
+TEST(RandomFill, ListedRowsFollowTheSamplingStep) {
+  struct Case {
+    const char* name;
+    int rowCount;
+    std::vector<int> listed;
+    std::vector<int> notListed;
+  };
+  const Case cases[] = {
+      {"below 300 rows every row", 299, {0, 1, 150, 298}, {}},
+      {"300 rows every hundredth", 300, {0, 100, 200}, {1, 99, 299}},
+      {"200,000 rows every hundredth", 200'000, {0, 100, 199'900}, {50, 199'999}},
+      {"above 200,000 every thousandth", 200'001, {0, 1000, 200'000}, {100, 199'900}},
+  };
+  for (const Case& c : cases) {
+    for (int row : c.listed) EXPECT_TRUE(engine::isListedRow(row, c.rowCount)) << c.name << " row " << row;
+    for (int row : c.notListed) EXPECT_FALSE(engine::isListedRow(row, c.rowCount)) << c.name << " row " << row;
+  }
+}
+
+TEST(RandomFill, RandomBelowStaysInRangeForEveryBound) {
+  engine::RandomSource source(12345);
+  for (std::int32_t n : {1, 2, 7, -7, 100000, INT32_MAX, INT32_MIN}) {
+    for (int draw = 0; draw < 1000; ++draw) {
+      const std::int64_t v = source.randomBelow(n);
+      EXPECT_GE(v, 0) << "n = " << n;
+      EXPECT_LT(v, n < 0 ? -static_cast<std::int64_t>(n) : n) << "n = " << n;
+    }
+  }
+  EXPECT_EQ(source.randomBelow(0), 0);
+}
+
+TEST(RandomFill, GeneratorGivesNonNegative31BitValuesAndRepeatsPerSeed) {
+  for (std::int64_t seed : {0LL, 1LL, 1'766'000'000LL, -5LL, 2'147'483'647LL}) {
+    engine::RandomSource a(seed);
+    engine::RandomSource b(seed);
+    for (int i = 0; i < 100; ++i) {
+      const std::int32_t v = a.next31();
+      EXPECT_GE(v, 0);
+      EXPECT_EQ(v, b.next31()) << "seed " << seed;
+    }
+  }
+  engine::RandomSource one(1'766'000'000), next(1'766'000'001);
+  EXPECT_NE(one.next31(), next.next31()) << "consecutive seconds must give different tables";
+}
+
+class FillTest : public testing::Test {
+ protected:
+  engine::WindowArraysPtr arrays = engine::allocateWindowArrays();
+  engine::ValueTable& mekan = arrays->mekan;
+};
+
+TEST_F(FillTest, FillsRowsInColumnBoundsAndLeavesLaterRowsAlone) {
+  mekan[500][0] = -1;
+  mekan[500][3] = -4;
+  std::vector<int> listed;
+  engine::fillRandomRows(mekan, 500, 100000, 42, [&](int row, const auto& values) {
+    listed.push_back(row);
+    for (int c = 0; c < columns; ++c) EXPECT_EQ(values[c], mekan[row][c]) << "row " << row;
+  });
+  EXPECT_EQ(listed, (std::vector<int>{0, 100, 200, 300, 400}));
+  const std::int32_t bounds[columns] = {100000, 10001, 1001, 101};
+  bool column0Varies = false;
+  for (int r = 0; r < 500; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      ASSERT_GE(mekan[r][c], 0);
+      ASSERT_LT(mekan[r][c], bounds[c]);
+    }
+    column0Varies |= mekan[r][0] != mekan[0][0];
+  }
+  EXPECT_TRUE(column0Varies);
+  EXPECT_EQ(mekan[500][0], -1);
+  EXPECT_EQ(mekan[500][3], -4);
+}
+
+TEST_F(FillTest, SameSeedSameTableDrawnRowByRow) {
+  engine::fillRandomRows(mekan, 50, 1000, 7, [](int, const auto&) {});
+  engine::RandomSource source(7);
+  const auto bounds = engine::columnBounds(1000);
+  for (int r = 0; r < 50; ++r) {
+    for (int c = 0; c < columns; ++c) ASSERT_EQ(mekan[r][c], source.randomBelow(bounds[c])) << r << "," << c;
+  }
+}
+
+TEST_F(FillTest, NonPositiveRowCountsFillAndListNothing) {
+  for (int rowCount : {0, -1, INT32_MIN}) {
+    int calls = 0;
+    engine::fillRandomRows(mekan, rowCount, 100000, 1, [&](int, const auto&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+  }
+  EXPECT_EQ(mekan[0][0], 0);
+}
+
+TEST_F(FillTest, RowCountAboveTheCapStopsAtTheCap) {
+  mekan[engine::rowCap][0] = 77;
+  int lastListed = -1;
+  engine::fillRandomRows(mekan, INT32_MAX, 0, 1, [&](int row, const auto&) { lastListed = row; });
+  EXPECT_EQ(lastListed, engine::rowCap - 1000);
+  EXPECT_EQ(mekan[engine::rowCap][0], 77);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Allocates the arrays in an address space too small for them; exits 3 on EOutOfMemory.
+[[noreturn]] void allocateWithTooLittleMemory() {
+  const rlimit limit = {rlim_t{1} << 30, rlim_t{1} << 30};
+  setrlimit(RLIMIT_AS, &limit);
+  try {
+    engine::allocateWindowArrays();
+  } catch (const EOutOfMemory& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    std::_Exit(3);
+  }
+  std::_Exit(0);
+}
+
+TEST(WindowArrays, FailedAllocationThrowsOutOfMemory) {
+  EXPECT_EXIT(allocateWithTooLittleMemory(), testing::ExitedWithCode(3), "Bellek yetersiz");
+}
+#endif
+
+TEST(WindowArrays, StartAllZero) {
+  const auto arrays = engine::allocateWindowArrays();
+  EXPECT_EQ(arrays->mekan[0][0], 0);
+  EXPECT_EQ(arrays->mekan[engine::tableRows - 1][3], 0);
+  EXPECT_EQ(arrays->residues[engine::residueRows - 1][3][49], 0);
+  EXPECT_EQ(arrays->primes[999], 0);
+  EXPECT_EQ(arrays->subTable[29][113][113], 0);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// main of the window tests: a headless Qt unless the caller chose a platform, the error box replaced by a
+// record of the messages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/application.h"
+
+int main(int argc, char** argv) {
+  // Set before the application object exists; test discovery runs this binary without the test's environment.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testing::InitGoogleTest(&argc, argv);
+  Application->Initialize(argc, argv);
+  Application->setErrorBoxShown(false);
+  return RUN_ALL_TESTS();
+}
