@@ -19,7 +19,9 @@ TApplication* const Application = &theApplication;
 
 TApplication::TApplication() = default;
 
-TApplication::~TApplication() {
+TApplication::~TApplication() = default;
+
+void TApplication::Shutdown() {
   forms_.clear();
   qt_.reset();
 }

@@ -33,6 +33,10 @@ class TApplication : public TComponent {
   // Shows the main form and handles events until it is closed; then destroys the forms.
   void Run();
 
+  // Destroys the forms and stops the windowing system. Called before main returns: Qt must not outlive
+  // the program's own static objects.
+  void Shutdown();
+
   // Runs a handler. An exception that escapes it is shown with ShowException and goes no further;
   // whatever the handler changed before it threw stays changed.
   void dispatch(const std::function<void()>& handler) noexcept;

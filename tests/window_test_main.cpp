@@ -12,5 +12,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   Application->Initialize(argc, argv);
   Application->setErrorBoxShown(false);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  Application->Shutdown();
+  return result;
 }

@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
   } catch (...) {
     Application->ShowException(Exception(""));
   }
+  Application->Shutdown();
   return 0;
 }

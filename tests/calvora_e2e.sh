@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The real calvora: without any display it says so in one line and exits 1; with a display (Xvfb, where
+# installed) it starts and keeps its window open.
+set -u
+program=$1
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 >/dev/null)
+code=$?
+[[ $code == 1 ]] || fail "without a display the exit status is $code, not 1"
+[[ $(printf '%s\n' "$message" | wc -l) == 1 ]] || fail "expected one line on standard error, got: $message"
+[[ $message == *"xvfb-run calvora"* ]] || fail "the line does not tell how to run headless: $message"
+
+if command -v xvfb-run >/dev/null; then
+  # Still running after three seconds: started, showed its window and waits for the user.
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    "$0" & pid=$!
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || exit 1
+    kill "$pid"; wait "$pid"; exit 0' "$program" >/dev/null 2>&1 || fail "calvora did not stay up under Xvfb"
+else
+  echo "xvfb-run is not installed: the run with a display was skipped"
+fi
+exit $status
