@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVORA_TESTS=OFF -DCALVORA_BENCHMARKS=OFF
-cmake --build build -j"$(nproc)" --target calvora
+cmake --build build -j"$(nproc)" --target calvora calvoracon
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   exec build/window/calvora
 else
