@@ -104,18 +104,22 @@ void TControl::clicked() {
   if (onClick) Application->dispatch([this] { onClick(this); });
 }
 
+// ---- TCaptionedControl --------------------------------------------------------------------------------
+
+void TCaptionedControl::setCaption(std::string caption) {
+  caption_ = std::move(caption);
+  showCaption(caption_);
+}
+
 // ---- TLabel ------------------------------------------------------------------------------------------
 
 TLabel::TLabel(TForm& form, std::string name)
-    : TControl(form, std::move(name), new QLabel(form.widget()), form.color()),
+    : TCaptionedControl(form, std::move(name), new QLabel(form.widget()), form.color()),
       label_(static_cast<QLabel*>(widget())) {
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void TLabel::setCaption(std::string caption) {
-  caption_ = std::move(caption);
-  label_->setText(toQString(caption_));
-}
+void TLabel::showCaption(const std::string& caption) { label_->setText(toQString(caption)); }
 
 // ---- TEdit -------------------------------------------------------------------------------------------
 
@@ -153,28 +157,22 @@ void TListBox::setItemHeight(int height) {
 // ---- TButton -----------------------------------------------------------------------------------------
 
 TButton::TButton(TForm& form, std::string name)
-    : TControl(form, std::move(name), new QPushButton(form.widget()), clBtnFace),
+    : TCaptionedControl(form, std::move(name), new QPushButton(form.widget()), clBtnFace),
       button_(static_cast<QPushButton*>(widget())) {
   QObject::connect(button_, &QPushButton::clicked, button_, [this] { clicked(); });
 }
 
-void TButton::setCaption(std::string caption) {
-  caption_ = std::move(caption);
-  button_->setText(toQString(caption_));
-}
+void TButton::showCaption(const std::string& caption) { button_->setText(toQString(caption)); }
 
 // ---- TRadioButton ------------------------------------------------------------------------------------
 
 TRadioButton::TRadioButton(TForm& form, std::string name)
-    : TControl(form, std::move(name), new QRadioButton(form.widget()), form.color()),
+    : TCaptionedControl(form, std::move(name), new QRadioButton(form.widget()), form.color()),
       radio_(static_cast<QRadioButton*>(widget())) {
   QObject::connect(radio_, &QRadioButton::clicked, radio_, [this] { clicked(); });
 }
 
-void TRadioButton::setCaption(std::string caption) {
-  caption_ = std::move(caption);
-  radio_->setText(toQString(caption_));
-}
+void TRadioButton::showCaption(const std::string& caption) { radio_->setText(toQString(caption)); }
 
 bool TRadioButton::checked() const { return radio_->isChecked(); }
 
@@ -183,16 +181,13 @@ void TRadioButton::setChecked(bool checked) { radio_->setChecked(checked); }
 // ---- TCheckBox ---------------------------------------------------------------------------------------
 
 TCheckBox::TCheckBox(TForm& form, std::string name)
-    : TControl(form, std::move(name), new QCheckBox(form.widget()), form.color()),
+    : TCaptionedControl(form, std::move(name), new QCheckBox(form.widget()), form.color()),
       box_(static_cast<QCheckBox*>(widget())) {
   QObject::connect(box_, &QCheckBox::toggled, box_, [this](bool on) { checked_ = on; });
   QObject::connect(box_, &QCheckBox::clicked, box_, [this] { clicked(); });
 }
 
-void TCheckBox::setCaption(std::string caption) {
-  caption_ = std::move(caption);
-  box_->setText(toQString(caption_));
-}
+void TCheckBox::showCaption(const std::string& caption) { box_->setText(toQString(caption)); }
 
 void TCheckBox::setChecked(bool checked) {
   checked_ = checked;

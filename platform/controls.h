@@ -119,16 +119,28 @@ class TControl : public TObject {
   int tabOrder_ = -1;
 };
 
-class TLabel : public TControl {
+// A control that shows a caption: label, button, radio button, check box.
+class TCaptionedControl : public TControl {
  public:
-  TLabel(TForm& form, std::string name);
-  std::string_view kind() const override { return "label"; }
   const std::string& caption() const { return caption_; }
   void setCaption(std::string caption);
 
+ protected:
+  using TControl::TControl;
+  virtual void showCaption(const std::string& caption) = 0;
+
  private:
-  QLabel* label_;
   std::string caption_;
+};
+
+class TLabel : public TCaptionedControl {
+ public:
+  TLabel(TForm& form, std::string name);
+  std::string_view kind() const override { return "label"; }
+
+ private:
+  void showCaption(const std::string& caption) override;
+  QLabel* label_;
 };
 
 class TEdit : public TControl {
@@ -160,45 +172,39 @@ class TListBox : public TControl {
   int itemHeight_ = 13;
 };
 
-class TButton : public TControl {
+class TButton : public TCaptionedControl {
  public:
   TButton(TForm& form, std::string name);
   std::string_view kind() const override { return "button"; }
-  const std::string& caption() const { return caption_; }
-  void setCaption(std::string caption);
 
  private:
+  void showCaption(const std::string& caption) override;
   QPushButton* button_;
-  std::string caption_;
 };
 
 // The radio buttons of one form form one group: checking one unchecks the others.
-class TRadioButton : public TControl {
+class TRadioButton : public TCaptionedControl {
  public:
   TRadioButton(TForm& form, std::string name);
   std::string_view kind() const override { return "radio button"; }
-  const std::string& caption() const { return caption_; }
-  void setCaption(std::string caption);
   bool checked() const;
   void setChecked(bool checked);
 
  private:
+  void showCaption(const std::string& caption) override;
   QRadioButton* radio_;
-  std::string caption_;
 };
 
-class TCheckBox : public TControl {
+class TCheckBox : public TCaptionedControl {
  public:
   TCheckBox(TForm& form, std::string name);
   std::string_view kind() const override { return "check box"; }
-  const std::string& caption() const { return caption_; }
-  void setCaption(std::string caption);
   bool checked() const { return checked_; }
   void setChecked(bool checked);
 
  private:
+  void showCaption(const std::string& caption) override;
   QCheckBox* box_;
-  std::string caption_;
   bool checked_ = false;
 };
 

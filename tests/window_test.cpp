@@ -128,12 +128,12 @@ TEST_F(WindowTest, EveryControlAsLaidOut) {
     const QRect geometry = control->widget()->geometry();
     EXPECT_EQ(geometry, QRect(row.bounds.left, row.bounds.top, row.bounds.width, row.bounds.height));
     std::string text;
-    if (auto* label = dynamic_cast<const TLabel*>(control)) text = label->caption();
+    if (auto* captioned = dynamic_cast<const TCaptionedControl*>(control)) text = captioned->caption();
     if (auto* edit = dynamic_cast<const TEdit*>(control)) text = edit->text();
-    if (auto* button = dynamic_cast<const TButton*>(control)) text = button->caption();
-    if (auto* radio = dynamic_cast<const TRadioButton*>(control)) text = radio->caption();
-    if (auto* check = dynamic_cast<const TCheckBox*>(control)) text = check->caption();
     EXPECT_EQ(text, row.text);
+    if (*row.text != '\0') {
+      EXPECT_EQ(control->widget()->property("text").toString().toStdString(), row.text) << "shown text";
+    }
   }
   for (TListBox* list : {form->ListBox1, form->ListBox2, form->ListBox3, form->ListBox4})
     EXPECT_EQ(list->itemHeight(), 13) << list->name();
