@@ -79,7 +79,8 @@ pid_t spawn(const char* program, std::vector<std::string> arguments, const std::
 // Qt's platform for the child programs: the display when there is one, else the offscreen platform.
 std::vector<std::string> platformChoice() {
   const char* display = std::getenv("DISPLAY");
-  if (display != nullptr && *display != '\0') return {};
+  // This process itself always runs offscreen, so the children must not inherit its choice.
+  if (display != nullptr && *display != '\0') return {"QT_QPA_PLATFORM=xcb"};
   return {"QT_QPA_PLATFORM=offscreen"};
 }
 
@@ -123,13 +124,18 @@ BENCHMARK(BM_FormCreateToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
+    // A display server is still tidying up after the last child for a while; a user starts the program
+    // on a settled system.
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    state.ResumeTiming();
     const pid_t pid = spawn("/proc/self/exe", {"--start-to-first-frame"}, platformChoice());
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the start did not reach a frame");
   }
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstFrame)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Resident memory of the real program once it has started and settled (its resident size has not
 // changed for 0.5 s), against the 1.64 GB its arrays span.
