@@ -6,6 +6,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -345,6 +347,29 @@ TEST_F(WindowTest, ExceptionInAHandlerIsShownAndKeepsWhatItChanged) {
   form->Button8->onClick = [](TObject*) { throw 42; };
   click(form->Button8);
   EXPECT_EQ(Application->shownErrors().back(), "") << "a value that is no exception shows an empty message";
+}
+
+TEST(ApplicationRun, ClosingTheMainWindowEndsTheEventLoop) {
+  TForm1* mainForm = nullptr;
+  Application->CreateForm(mainForm);
+  ASSERT_NE(mainForm, nullptr);
+  EXPECT_EQ(mainForm->ListBox1->items().count(), 100u) << "CreateForm ran the creation event";
+  bool shownWhileRunning = false;
+  bool closedByTest = false;
+  QTimer::singleShot(0, [&] {
+    shownWhileRunning = mainForm->widget()->isVisible();
+    closedByTest = true;
+    mainForm->close();
+  });
+  bool timedOut = false;
+  QTimer::singleShot(10'000, [&] {  // should closing not end the loop
+    timedOut = true;
+    QApplication::quit();
+  });
+  Application->Run();
+  EXPECT_TRUE(shownWhileRunning);
+  EXPECT_TRUE(closedByTest);
+  EXPECT_FALSE(timedOut);
 }
 
 // Saves what the window looks like, for a person to look at.
