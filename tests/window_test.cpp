@@ -362,10 +362,13 @@ TEST(ApplicationRun, ClosingTheMainWindowEndsTheEventLoop) {
     mainForm->close();
   });
   bool timedOut = false;
-  QTimer::singleShot(10'000, [&] {  // should closing not end the loop
+  QTimer safetyNet;  // should closing not end the loop; stopped when the test ends
+  safetyNet.setSingleShot(true);
+  QObject::connect(&safetyNet, &QTimer::timeout, [&] {
     timedOut = true;
     QApplication::quit();
   });
+  safetyNet.start(10'000);
   Application->Run();
   EXPECT_TRUE(shownWhileRunning);
   EXPECT_TRUE(closedByTest);
