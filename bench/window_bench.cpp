@@ -1,7 +1,6 @@
 // The window's speed and memory figures: start-up to the first frame, resident memory after start,
 // two million list-box lines, and a random fill of two million rows.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QListView>
 #include <QScrollBar>

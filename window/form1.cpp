@@ -58,9 +58,13 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
   }
   const int width = StrToInt(Edit2->text());
   const std::int64_t seed = calendarSeconds();
-  for (int c = 0; c < engine::columns; ++c) columnListBox(c)->items().clear();
-  engine::fillRandomRows(mekan, rowCount, width, seed, [this](int row, const auto& values) {
-    for (int c = 0; c < engine::columns; ++c) columnListBox(c)->items().addNumbered(row, values[c]);
+  ListLines* lists[engine::columns];
+  for (int c = 0; c < engine::columns; ++c) {
+    lists[c] = &columnListBox(c)->items();
+    lists[c]->clear();
+  }
+  engine::fillRandomRows(mekan, rowCount, width, seed, [&lists](int row, const auto& values) {
+    for (int c = 0; c < engine::columns; ++c) lists[c]->addNumbered(row, values[c]);
   });
 }
 
