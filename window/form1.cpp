@@ -4,6 +4,7 @@
 
 #include "platform/conversions.h"
 #include "residue/modulus_tables.h"
+#include "window/engine/list_file.h"
 #include "window/engine/random_fill.h"
 
 TForm1* Form1 = nullptr;
@@ -68,11 +69,36 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
   });
 }
 
-void TForm1::Button8Click(TObject* /*Sender*/) {}
+// "Listeyi doldur": appends every row 0..X-1 to the list boxes, one line per column; Edit1 keeps its text.
+void TForm1::Button8Click(TObject* /*Sender*/) {
+  const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
+  ListLines* lists[engine::columns];
+  for (int c = 0; c < engine::columns; ++c) lists[c] = &columnListBox(c)->items();
+  for (int i = 0; i < rowCount; ++i) {
+    for (int c = 0; c < engine::columns; ++c) lists[c]->addNumbered(i, mekan[i][c]);
+  }
+}
 
-void TForm1::Button6Click(TObject* /*Sender*/) {}
+// "Dosya yaz": saves rows 0..X-1 as the list file; a save that fails raises EInOutError.
+void TForm1::Button6Click(TObject* /*Sender*/) {
+  const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
+  engine::saveListFile(engine::listFileName, mekan, rowCount);
+}
 
-void TForm1::Button7Click(TObject* /*Sender*/) {}
+// "Dosya oku": loads the list file into `mekan`, lists the values of its first 300 rows labelled with
+// their position in the file, and puts the number of complete rows into Edit1. A file that cannot be
+// opened leaves only the boxes cleared.
+void TForm1::Button7Click(TObject* /*Sender*/) {
+  ListLines* lists[engine::columns];
+  for (int c = 0; c < engine::columns; ++c) {
+    lists[c] = &columnListBox(c)->items();
+    lists[c]->clear();
+  }
+  const auto read = engine::loadListFile(
+      engine::listFileName, mekan,
+      [&lists](std::int32_t k, std::int32_t value) { lists[k % engine::columns]->addNumbered(k, value); });
+  if (read) Edit1->setText(IntToStr(read->rows()));
+}
 
 // ---- workloads ---------------------------------------------------------------------------------------
 

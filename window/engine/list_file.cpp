@@ -1,0 +1,134 @@
+#include "window/engine/list_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+#include "window/engine/file_io.h"
+
+namespace engine {
+namespace {
+
+// The white space of the classic locale.
+bool isBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+constexpr std::uint64_t largestMagnitude = std::uint64_t{1} << 31;  // of -2147483648
+constexpr std::size_t writePiece = 1 << 20;                         // bytes handed to `write` at a time
+constexpr std::size_t longestRow = columns * 12;                    // "-2147483648" and a separator each
+
+}  // namespace
+
+bool ListFileReader::feed(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (state_ != State::ended) {
+    if (state_ == State::between) {
+      while (p != end && isBlank(*p)) ++p;
+      if (p == end) return true;
+      if (*p == '-' || *p == '+') {
+        negative_ = *p == '-';
+        state_ = State::sign;
+        ++p;
+      } else if (isDigit(*p)) {
+        negative_ = false;
+        state_ = State::digits;
+      } else {
+        state_ = State::ended;  // text, a decimal point, a byte that is no character of a number
+        break;
+      }
+      magnitude_ = 0;
+    }
+    const char* const first = p;
+    while (p != end && isDigit(*p)) {
+      // Checked after every digit, so the magnitude stays far below 2^64 even with endless digits.
+      magnitude_ = magnitude_ * 10 + static_cast<unsigned>(*p - '0');
+      ++p;
+      if (magnitude_ > largestMagnitude) {
+        state_ = State::ended;
+        return false;
+      }
+    }
+    if (p != first) state_ = State::digits;
+    if (p == end) return true;  // the number may go on in the next bytes
+    if (state_ == State::sign) {
+      state_ = State::ended;  // a sign without digits
+      break;
+    }
+    if (!accept()) break;  // *p starts the next item
+  }
+  return false;
+}
+
+ListFileRead ListFileReader::finish() {
+  if (state_ == State::digits) accept();
+  state_ = State::ended;
+  return ListFileRead{values_};
+}
+
+bool ListFileReader::accept() {
+  if (!negative_ && magnitude_ == largestMagnitude) {
+    state_ = State::ended;  // 2147483648 is beyond the range
+    return false;
+  }
+  const auto value = static_cast<std::int32_t>(negative_ ? -static_cast<std::int64_t>(magnitude_)
+                                                         : static_cast<std::int64_t>(magnitude_));
+  mekan_[values_ / columns][values_ % columns] = value;
+  if (values_ < listedRows * columns && listed_) listed_(values_, value);
+  ++values_;
+  state_ = values_ == tableValues ? State::ended : State::between;
+  return state_ == State::between;
+}
+
+ListFileRead readListFile(std::string_view bytes, ValueTable& mekan, const ListedValue& listed) {
+  ListFileReader reader(mekan, listed);
+  reader.feed(bytes);
+  return reader.finish();
+}
+
+void writeListRows(const ValueTable& mekan, int rowCount,
+                   const std::function<void(std::string_view)>& write) {
+  const int rows = std::min(rowCount, rowCap);
+  const std::unique_ptr<char[]> buffer(new char[writePiece]);
+  char* const begin = buffer.get();
+  char* const full = begin + writePiece - longestRow;
+  char* out = begin;
+  for (int i = 0; i < rows; ++i) {
+    for (int c = 0; c < columns; ++c) {
+      out = std::to_chars(out, out + 11, mekan[i][c]).ptr;  // 11 characters hold every 32-bit value
+      *out++ = c == columns - 1 ? '\n' : '\t';
+    }
+    if (out > full) {
+      write(std::string_view(begin, static_cast<std::size_t>(out - begin)));
+      out = begin;
+    }
+  }
+  if (out != begin) write(std::string_view(begin, static_cast<std::size_t>(out - begin)));
+}
+
+std::string formatListRows(const ValueTable& mekan, int rowCount) {
+  std::string bytes;
+  writeListRows(mekan, rowCount, [&bytes](std::string_view piece) { bytes += piece; });
+  return bytes;
+}
+
+void saveListFile(const std::filesystem::path& path, const ValueTable& mekan, int rowCount) {
+  FileReplacement file(path, path.string());
+  writeListRows(mekan, rowCount, [&file](std::string_view piece) { file.write(piece); });
+  file.commit();
+}
+
+std::optional<ListFileRead> loadListFile(const std::filesystem::path& path, ValueTable& mekan,
+                                         const ListedValue& listed) {
+  ListFileReader reader(mekan, listed);
+  if (!readFileInPieces(path, path.string(),
+                        [&reader](std::string_view piece) { return reader.feed(piece); }))
+    return std::nullopt;
+  return reader.finish();
+}
+
+}  // namespace engine
