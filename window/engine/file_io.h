@@ -36,7 +36,7 @@ class FileReplacement {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   std::string shownName_;
-  bool targetExisted_ = false;
+  bool targetExisted_ = false;  // a regular file whose content the failure messages say is kept
   int descriptor_ = -1;
   bool committed_ = false;
 };
