@@ -1,0 +1,155 @@
+// The list file and the full listing at X = 2,000,000, timed through the handlers: "Listeyi doldur" with
+// the resident memory it adds and its views scrolled to the last line, "Dosya yaz" and "Dosya oku".
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QListView>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "window/engine/list_file.h"
+#include "window/form1.h"
+
+namespace {
+
+constexpr const char* rowCount = "2000000";
+
+// A value of this process's /proc status in kB (VmRSS, VmHWM).
+long statusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == field + ":") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+// Starts the peak resident size (VmHWM) afresh from the current one.
+void resetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A window as after start, then with all 2,000,000 rows filled by "Rasgele sayi uret".
+std::unique_ptr<TForm1> filledWindow() {
+  auto form = std::make_unique<TForm1>(Application);
+  form->runOnCreate();
+  form->show();
+  form->Edit1->setText(rowCount);
+  form->Button1Click(nullptr);
+  Application->ProcessMessages();
+  return form;
+}
+
+// A fresh working folder for "hizlist.txt", removed at the end.
+class WorkingFolder {
+ public:
+  WorkingFolder() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "calvora-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~WorkingFolder() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// "Listeyi doldur" after a fill of 2,000,000 rows: 8,000,000 lines, then the views catch up and scroll
+// to the last line. Each run has a fresh window, so its lists start as after start-up.
+void BM_ListeyiDoldurClick(benchmark::State& state) {
+  long grown = 0;
+  long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = filledWindow();
+    TListBox* const boxes[] = {form->ListBox1, form->ListBox2, form->ListBox3, form->ListBox4};
+    const std::size_t listedBefore = form->ListBox1->items().count();
+    resetPeakResident();
+    const long before = statusKb("VmRSS");
+    state.ResumeTiming();
+
+    form->Button8Click(nullptr);
+    Application->ProcessMessages();
+    for (TListBox* box : boxes) {
+      if (box->visible()) static_cast<QListView*>(box->widget())->scrollToBottom();
+    }
+    Application->ProcessMessages();
+
+    state.PauseTiming();
+    grown = statusKb("VmRSS") - before;
+    peak = statusKb("VmHWM") - before;
+    for (TListBox* box : boxes) {
+      auto* view = static_cast<QListView*>(box->widget());
+      const std::size_t lines = box->items().count();
+      if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != static_cast<int>(lines))
+        state.SkipWithError("the list boxes do not hold every line");
+      const QScrollBar* bar = view->verticalScrollBar();
+      if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum()))
+        state.SkipWithError("a view is not scrolled to its last line");
+    }
+    form.reset();
+    state.ResumeTiming();
+  }
+  state.counters["resident_growth_MB"] = static_cast<double>(grown) / 1024.0;
+  state.counters["peak_growth_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_ListeyiDoldurClick)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Dosya yaz" of 2,000,000 random rows, replacing the file of the run before.
+void BM_DosyaYazClick(benchmark::State& state) {
+  const WorkingFolder folder;
+  auto form = filledWindow();
+  for (auto _ : state) form->Button6Click(nullptr);
+  const auto size = std::filesystem::file_size(engine::listFileName);
+  if (size != engine::formatListRows(form->mekan, engine::rowCap).size())
+    state.SkipWithError("wrong file size");
+  state.counters["file_MB"] = static_cast<double>(size) / (1 << 20);
+}
+BENCHMARK(BM_DosyaYazClick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Dosya oku" of a file of 2,000,000 random rows; the table read back equals the one written.
+void BM_DosyaOkuClick(benchmark::State& state) {
+  const WorkingFolder folder;
+  auto form = filledWindow();
+  form->Button6Click(nullptr);
+  const std::vector<std::int32_t> written(&form->mekan[0][0], &form->mekan[engine::rowCap][0]);
+  for (auto _ : state) {
+    form->Edit1->setText("0");
+    form->Button7Click(nullptr);
+  }
+  if (form->Edit1->text() != rowCount || !std::equal(written.begin(), written.end(), &form->mekan[0][0]))
+    state.SkipWithError("the table read back differs from the one written");
+  state.counters["file_MB"] =
+      static_cast<double>(std::filesystem::file_size(engine::listFileName)) / (1 << 20);
+}
+BENCHMARK(BM_DosyaOkuClick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  Application->Initialize(argc, argv);
+  Application->setErrorBoxShown(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Application->Shutdown();
+  return 0;
+}
