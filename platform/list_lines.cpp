@@ -1,5 +1,6 @@
 #include "platform/list_lines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -23,6 +24,10 @@ void ListLines::clear() {
   texts_.clear();
   ++generation_;
   changed();
+}
+
+void ListLines::reserve(std::size_t lines) {
+  if (lines > lines_.capacity()) lines_.reserve(std::max(lines, lines_.capacity() + lines_.capacity() / 2));
 }
 
 std::string ListLines::operator[](std::size_t index) const {

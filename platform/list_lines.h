@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_blocks.h"
+
 class ListLines {
  public:
   // Appends a line of free text.
@@ -16,6 +18,9 @@ class ListLines {
   // Appends the line "<number> : <value>".
   void addNumbered(std::int32_t number, std::int32_t value);
   void clear();
+  // Room for at least `lines` lines in all, so that appending up to there moves no line. The room grows
+  // by at least half, so that a reserve before every batch of appends stays as cheap as the appends.
+  void reserve(std::size_t lines);
 
   std::size_t count() const { return lines_.size(); }
   // The line at index, formatted; throws std::out_of_range past the end.
@@ -39,7 +44,7 @@ class ListLines {
     if (observer_) observer_();
   }
 
-  std::vector<Line> lines_;
+  std::vector<Line, LargeBlockAllocator<Line>> lines_;
   std::vector<std::string> texts_;
   std::uint64_t generation_ = 0;
   std::function<void()> observer_;

@@ -101,7 +101,10 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
 void TForm1::Button8Click(TObject* /*Sender*/) {
   const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
   ListLines* lists[engine::columns];
-  for (int c = 0; c < engine::columns; ++c) lists[c] = &columnListBox(c)->items();
+  for (int c = 0; c < engine::columns; ++c) {
+    lists[c] = &columnListBox(c)->items();
+    if (rowCount > 0) lists[c]->reserve(lists[c]->count() + static_cast<std::size_t>(rowCount));
+  }
   for (int i = 0; i < rowCount; ++i) {
     for (int c = 0; c < engine::columns; ++c) lists[c]->addNumbered(i, mekan[i][c]);
   }

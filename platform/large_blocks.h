@@ -1,0 +1,23 @@
+// Memory for large arrays in 2 MB pages where the system offers them: filling a block of many megabytes
+// then costs a few page faults instead of one per 4 KB, which on a virtual machine is most of the work.
+#pragma once
+
+#include <cstddef>
+
+// A block of at least `bytes` bytes; blocks of 2 MB and more are 2 MB aligned and advised for huge pages.
+// Throws std::bad_alloc.
+void* allocateLargeBlock(std::size_t bytes);
+// Frees a block from allocateLargeBlock with the size it was asked for.
+void freeLargeBlock(void* block, std::size_t bytes) noexcept;
+
+// An allocator for standard containers over these blocks.
+template <class T>
+struct LargeBlockAllocator {
+  using value_type = T;
+  LargeBlockAllocator() = default;
+  template <class U>
+  LargeBlockAllocator(const LargeBlockAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(allocateLargeBlock(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) noexcept { freeLargeBlock(block, n * sizeof(T)); }
+  friend bool operator==(const LargeBlockAllocator&, const LargeBlockAllocator&) { return true; }
+};
