@@ -141,6 +141,25 @@ void BM_DosyaOkuClick(benchmark::State& state) {
 }
 BENCHMARK(BM_DosyaOkuClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// "Dosya oku" of the same file as the first thing a freshly started window does: the rows of `mekan` are
+// then written for the first time, page by page.
+void BM_DosyaOkuClickInFreshWindow(benchmark::State& state) {
+  const WorkingFolder folder;
+  filledWindow()->Button6Click(nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<TForm1>(Application);
+    form->runOnCreate();
+    state.ResumeTiming();
+    form->Button7Click(nullptr);
+    state.PauseTiming();
+    if (form->Edit1->text() != rowCount) state.SkipWithError("not every row was read");
+    form.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DosyaOkuClickInFreshWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
