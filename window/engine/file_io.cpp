@@ -52,7 +52,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& target, std::strin
   struct stat status {};
   if (::stat(target_.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) fail(systemErrorText(EISDIR), EISDIR);
-    if (!S_ISREG(status.st_mode)) fail("bu ad sıradan bir dosyanın değil", 0);
+    if (!S_ISREG(status.st_mode)) fail("bu adda özel bir dosya var", 0);
     targetExisted_ = true;
     // The permission bits decide, not only the system: it lets a privileged user write a read-only file.
     if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail("dosya salt okunur", 0);
