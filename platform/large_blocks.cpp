@@ -28,8 +28,14 @@ void* allocateLargeBlock(std::size_t bytes) {
   const std::size_t tail = start + size + hugePage - (aligned + size);
   if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + size), tail);
   auto* block = reinterpret_cast<void*>(aligned);
-  (void)::madvise(block, size, MADV_HUGEPAGE);  // only advice: 4 KB pages serve as well, more slowly
+  adviseLargePages(block, size);  // only advice: 4 KB pages serve as well, more slowly
   return block;
+}
+
+void adviseLargePages(void* start, std::size_t bytes) noexcept {
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + hugePage - 1) & ~(hugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(hugePage - 1);
+  if (end > first) (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 void freeLargeBlock(void* block, std::size_t bytes) noexcept {

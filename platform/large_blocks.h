@@ -10,6 +10,10 @@ void* allocateLargeBlock(std::size_t bytes);
 // Frees a block from allocateLargeBlock with the size it was asked for.
 void freeLargeBlock(void* block, std::size_t bytes) noexcept;
 
+// Advises the 2 MB pages that lie wholly inside [start, start + bytes) to be huge pages; memory that is
+// not yet touched then costs one page fault per 2 MB on first use. Only advice: nothing else changes.
+void adviseLargePages(void* start, std::size_t bytes) noexcept;
+
 // An allocator for standard containers over these blocks.
 template <class T>
 struct LargeBlockAllocator {

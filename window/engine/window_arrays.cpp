@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/conversions.h"
+#include "platform/large_blocks.h"
 
 namespace engine {
 
@@ -15,7 +16,11 @@ WindowArraysPtr allocateWindowArrays() {
     throw EOutOfMemory("Bellek yetersiz: pencerenin dizileri için " + IntToStr(sizeof(WindowArrays) >> 20) +
                        " MB ayrılamadı");
   }
-  return WindowArraysPtr(static_cast<WindowArrays*>(block));
+  WindowArraysPtr arrays(static_cast<WindowArrays*>(block));
+  // Fills and file reads write up to 2,000,000 rows of `mekan` at once: in 2 MB pages the first of them
+  // takes 16 page faults instead of 8,000.
+  adviseLargePages(&arrays->mekan, sizeof(ValueTable));
+  return arrays;
 }
 
 }  // namespace engine
