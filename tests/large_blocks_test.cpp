@@ -17,8 +17,8 @@ TEST(LargeBlocks, EveryByteIsUsableAndLargeBlocksAreAligned) {
     if (bytes >= hugePage) {
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % hugePage, 0u) << bytes;
     }
-    adviseLargePages(block + 1, bytes - 1);  // advice over any range, aligned or not, changes no byte
     std::memset(block, 0xA5, bytes);
+    adviseLargePages(block + 1, bytes - 1);  // advice over any range, aligned or not, changes no byte
     EXPECT_EQ(block[0], 0xA5);
     EXPECT_EQ(block[bytes - 1], 0xA5);
     freeLargeBlock(block, bytes);
