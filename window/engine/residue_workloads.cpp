@@ -11,6 +11,9 @@ int usableRows(int rowCount) {
   return std::clamp(rowCount, 0, rowCap);
 }
 
+// A residue in work: 0..p-1, unsigned so that it serves as a table index as it is.
+using Residue = std::uint32_t;
+
 bool workingIndex(int q) {
   return q >= 2 && q < residue::workingBound;
 }
@@ -44,20 +47,20 @@ std::int32_t parcaResidue(const ResidueLookups& lookups, int rowCount, int q) {
   if (!workingIndex(q)) return 0;
   const int n = usableRows(rowCount);
   const ModulusView m(lookups, q);
-  std::int32_t s = 0;
+  Residue s = 0;
   for (int i = 0; i < n; ++i) {
-    const std::int32_t a = m.r0[i];
+    const Residue a = m.r0[i];
     for (int j = 0; j < n; ++j) {
-      const std::int32_t b = m.r1[j];
-      const std::int32_t d = m.add[a][b];
+      const Residue b = m.r1[j];
+      const Residue d = m.add[a][b];
       for (int k = 0; k < n; ++k) {
-        const std::int32_t c = m.r2[k];
-        const std::int32_t t = m.mul[c][d];
-        s = (s + t) % m.p;
+        const Residue c = m.r2[k];
+        const Residue t = m.mul[c][d];
+        s = (s + t) % static_cast<Residue>(m.p);
       }
     }
   }
-  return s;
+  return static_cast<std::int32_t>(s);
 }
 
 std::int32_t mekanResidue(const ResidueLookups& lookups, int rowCount, int q,
@@ -65,53 +68,53 @@ std::int32_t mekanResidue(const ResidueLookups& lookups, int rowCount, int q,
   if (!workingIndex(q)) return 0;
   const int n = usableRows(rowCount);
   const ModulusView m(lookups, q);
-  std::int32_t sum = 0;  // N
+  Residue sum = 0;  // N
   for (int i = 0; i < n; ++i) {
-    const std::int32_t a = m.r3[i];
+    const Residue a = m.r3[i];
     for (int j = 0; j < n; ++j) {
-      const std::int32_t b = m.r2[j];
-      const std::int32_t c = m.mul[a][b];
+      const Residue b = m.r2[j];
+      const Residue c = m.mul[a][b];
       for (int k = 0; k < n; ++k) {
-        const std::int32_t d = m.r1[k];
-        const std::int32_t e = m.sub[c][d];
+        const Residue d = m.r1[k];
+        const Residue e = m.sub[c][d];
         for (int l = 0; l < n; ++l) {
-          const std::int32_t h = m.r0[l];
-          const std::int32_t t = m.mul[h][d];
-          const std::int32_t u = m.add[e][t];
+          const Residue h = m.r0[l];
+          const Residue t = m.mul[h][d];
+          const Residue u = m.add[e][t];
           sum = m.add[u][sum];
         }
       }
     }
     progress(q);
   }
-  return sum;
+  return static_cast<std::int32_t>(sum);
 }
 
 std::int32_t zamanResidue(const ResidueLookups& lookups, int rowCount, int q) {
   if (!workingIndex(q)) return 0;
   const int n = usableRows(rowCount);
   const ModulusView m(lookups, q);
-  std::int32_t sum = 0;  // N
-  std::int32_t e = 0;    // runs on over every i, j and k of the modulus
+  Residue sum = 0;  // N
+  Residue e = 0;    // runs on over every i, j and k of the modulus
   for (int i = 0; i < n; ++i) {
-    const std::int32_t a = m.r3[i];
+    const Residue a = m.r3[i];
     for (int j = 0; j < n; ++j) {
-      const std::int32_t b = m.r2[j];
-      const std::int32_t c = m.mul[a][b];
+      const Residue b = m.r2[j];
+      const Residue c = m.mul[a][b];
       for (int k = 0; k < n; ++k) {
-        const std::int32_t d = m.r1[k];
-        const std::int32_t s = m.sub[c][d];
+        const Residue d = m.r1[k];
+        const Residue s = m.sub[c][d];
         e = m.add[e][s];
         for (int l = 0; l < n; ++l) {
-          const std::int32_t h = m.r0[l];
-          const std::int32_t t = m.mul[h][d];
-          const std::int32_t u = m.add[e][t];
+          const Residue h = m.r0[l];
+          const Residue t = m.mul[h][d];
+          const Residue u = m.add[e][t];
           sum = m.add[u][sum];
         }
       }
     }
   }
-  return sum;
+  return static_cast<std::int32_t>(sum);
 }
 
 void parcaResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& result,
