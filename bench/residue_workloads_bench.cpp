@@ -1,7 +1,8 @@
 // "Bilgiyi oku"'s loops: ns per innermost step of Parça, Mekan and Zaman over the 18 working moduli, each
-// beside a bare loop of the same lookups over the same arrays, timed in the same run. Counters: ns_per_step
-// (the workload), bare_ns_per_step (the bare loop) and ratio (workload / bare loop; the goal is at
-// most 1.10). Each iteration also checks that the two agree on every residue.
+// beside a bare loop of the same lookups over the same arrays, timed in the same run on this thread's CPU
+// clock (the iteration time too), so that other programs on the shared cores blur neither. Counters:
+// ns_per_step (the workload), bare_ns_per_step (the bare loop) and ratio (workload / bare loop; the goal is
+// at most 1.10). Each iteration also checks that the two agree on every residue.
 //
 // And the reduction step over 2,000,000 rows: the first run on pages never written, then rewrites.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <random>
 
 #include "residue/modulus_tables.h"
@@ -109,34 +111,40 @@ ResidueVector kernel(Workload workload, const WindowArrays& w, int n) {
   return result;
 }
 
+// CPU time of this thread: other programs sharing the cores do not count against either loop.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void measure(benchmark::State& state, Workload workload,
              ResidueVector (*bare)(const engine::ResidueLookups&, int), int loops) {
-  using Clock = std::chrono::steady_clock;
   const int n = static_cast<int>(state.range(0));
   const auto arrays = filledArrays(n);
   engine::reduceRows(arrays->mekan, n, arrays->primes, arrays->residues);
   const double steps = (workingBound - 2) * std::pow(static_cast<double>(n), loops);
-  std::chrono::duration<double> kernelTime{0};
-  std::chrono::duration<double> bareTime{0};
+  double kernelTime = 0;
+  double bareTime = 0;
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     const ResidueVector result = kernel(workload, *arrays, n);
     benchmark::DoNotOptimize(result);
-    const auto middle = Clock::now();
+    const double middle = threadSeconds();
     const ResidueVector bareResult = bare(lookups(*arrays), n);
     benchmark::DoNotOptimize(bareResult);
-    const auto end = Clock::now();
+    const double end = threadSeconds();
     if (result != bareResult) {
       state.SkipWithError("the workload and the bare loop disagree");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    state.SetIterationTime(middle - start);
     kernelTime += middle - start;
     bareTime += end - middle;
   }
   const double runs = static_cast<double>(state.iterations()) * steps;
-  state.counters["ns_per_step"] = kernelTime.count() * 1e9 / runs;
-  state.counters["bare_ns_per_step"] = bareTime.count() * 1e9 / runs;
+  state.counters["ns_per_step"] = kernelTime * 1e9 / runs;
+  state.counters["bare_ns_per_step"] = bareTime * 1e9 / runs;
   state.counters["ratio"] = kernelTime / bareTime;
 }
 
@@ -150,14 +158,17 @@ void BM_ReadZaman(benchmark::State& state) {
   measure(state, Workload::zaman, bareFourLoops<true>, 4);
 }
 
-// The reduction step over X rows. first_s: the first run in this process, on pages of `residues` never
-// written before (the window's first click); the timed iterations rewrite pages already touched.
+// The reduction step over X rows. first_s (wall clock) and first_cpu_s (this thread's CPU): the first run in
+// this process, on pages of `residues` never written before (the window's first click); the timed
+// iterations rewrite pages already touched.
 void BM_ReduceRows(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const int n = static_cast<int>(state.range(0));
   const auto arrays = filledArrays(n);
   const auto firstStart = Clock::now();
+  const double firstCpuStart = threadSeconds();
   engine::reduceRows(arrays->mekan, n, arrays->primes, arrays->residues);
+  const double firstCpu = threadSeconds() - firstCpuStart;
   const std::chrono::duration<double> first = Clock::now() - firstStart;
   for (auto _ : state) {
     engine::reduceRows(arrays->mekan, n, arrays->primes, arrays->residues);
@@ -166,14 +177,15 @@ void BM_ReduceRows(benchmark::State& state) {
   const std::int32_t value = arrays->mekan[n - 1][3];
   if (arrays->residues.at(n - 1, 3, 19) != ((value % 61) + 61) % 61) state.SkipWithError("wrong residue");
   state.counters["first_s"] = first.count();
-  state.counters["ns_per_value"] =
+  state.counters["first_cpu_s"] = firstCpu;
+  state.counters["ns_per_value"] =  // CPU time per reduced value
       benchmark::Counter(static_cast<double>(n) * engine::columns * (workingBound - 2),
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_ReadParca)->Arg(150)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadMekan)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadZaman)->Arg(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadParca)->Arg(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMekan)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadZaman)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReduceRows)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
