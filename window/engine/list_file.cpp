@@ -24,64 +24,67 @@ constexpr std::size_t longestRow = columns * 12;                    // "-2147483
 }  // namespace
 
 bool ListFileReader::feed(std::string_view bytes) {
+  // The state is kept in locals while reading: stores into `mekan` could otherwise alias the members.
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
-  while (state_ != State::ended) {
-    if (state_ == State::between) {
+  State state = state_;
+  bool negative = negative_;
+  std::uint64_t magnitude = magnitude_;
+  std::int32_t values = values_;
+  while (state != State::ended) {
+    if (state == State::between) {
       while (p != end && isBlank(*p)) ++p;
-      if (p == end) return true;
+      if (p == end) break;
       if (*p == '-' || *p == '+') {
-        negative_ = *p == '-';
-        state_ = State::sign;
+        negative = *p == '-';
+        state = State::sign;
         ++p;
       } else if (isDigit(*p)) {
-        negative_ = false;
-        state_ = State::digits;
+        negative = false;
+        state = State::digits;
       } else {
-        state_ = State::ended;  // text, a decimal point, a byte that is no character of a number
+        state = State::ended;  // text, a decimal point, a byte that is no character of a number
         break;
       }
-      magnitude_ = 0;
+      magnitude = 0;
     }
     const char* const first = p;
     while (p != end && isDigit(*p)) {
       // Checked after every digit, so the magnitude stays far below 2^64 even with endless digits.
-      magnitude_ = magnitude_ * 10 + static_cast<unsigned>(*p - '0');
+      magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
       ++p;
-      if (magnitude_ > largestMagnitude) {
-        state_ = State::ended;
-        return false;
-      }
+      if (magnitude > largestMagnitude) break;
     }
-    if (p != first) state_ = State::digits;
-    if (p == end) return true;  // the number may go on in the next bytes
-    if (state_ == State::sign) {
-      state_ = State::ended;  // a sign without digits
+    if (p != first) state = State::digits;
+    if (magnitude > largestMagnitude || (p != end && state == State::sign)) {
+      state = State::ended;  // beyond the 32-bit range, or a sign without digits
       break;
     }
-    if (!accept()) break;  // *p starts the next item
+    if (p == end) break;  // the number may go on in the next bytes
+    // *p ends the number and starts the next item.
+    if (!negative && magnitude == largestMagnitude) {
+      state = State::ended;  // 2147483648 is beyond the range
+      break;
+    }
+    const auto value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                                          : static_cast<std::int64_t>(magnitude));
+    mekan_[values / columns][values % columns] = value;
+    if (values < listedRows * columns && listed_) listed_(values, value);
+    ++values;
+    state = values == tableValues ? State::ended : State::between;
   }
-  return false;
+  state_ = state;
+  negative_ = negative;
+  magnitude_ = magnitude;
+  values_ = values;
+  return state != State::ended;
 }
 
 ListFileRead ListFileReader::finish() {
-  if (state_ == State::digits) accept();
+  // A blank after the last byte completes a number that the bytes ended in.
+  if (state_ != State::ended) feed(" ");
   state_ = State::ended;
   return ListFileRead{values_};
-}
-
-bool ListFileReader::accept() {
-  if (!negative_ && magnitude_ == largestMagnitude) {
-    state_ = State::ended;  // 2147483648 is beyond the range
-    return false;
-  }
-  const auto value = static_cast<std::int32_t>(negative_ ? -static_cast<std::int64_t>(magnitude_)
-                                                         : static_cast<std::int64_t>(magnitude_));
-  mekan_[values_ / columns][values_ % columns] = value;
-  if (values_ < listedRows * columns && listed_) listed_(values_, value);
-  ++values_;
-  state_ = values_ == tableValues ? State::ended : State::between;
-  return state_ == State::between;
 }
 
 ListFileRead readListFile(std::string_view bytes, ValueTable& mekan, const ListedValue& listed) {

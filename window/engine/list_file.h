@@ -45,7 +45,6 @@ class ListFileReader {
 
  private:
   enum class State { between, sign, digits, ended };
-  bool accept();
 
   ValueTable& mekan_;
   ListedValue listed_;
