@@ -130,6 +130,12 @@ if [[ -z $window ]]; then
   exit 1
 fi
 note "bash scripts/run.sh: the window is up after $(clock $((SECONDS - started)))"
+# apt's own record of the installation that scripts/install-deps.sh made.
+if [[ -f $root/var/log/apt/history.log ]]; then
+  aptStart=$(date -d "$(sed -n 's/^Start-Date: //p' "$root/var/log/apt/history.log" | tail -1)" +%s)
+  aptEnd=$(date -d "$(sed -n 's/^End-Date: //p' "$root/var/log/apt/history.log" | tail -1)" +%s)
+  note "  of which apt-get install: $(clock $((aptEnd - aptStart))), $(grep -c '^Unpacking' "$work/run.log") packages"
+fi
 sleep 2
 # shellcheck disable=SC2086
 inRoot $environment scrot --overwrite /tmp/window.png && cp "$root/tmp/window.png" "$work/window.png" &&

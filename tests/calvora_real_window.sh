@@ -28,7 +28,7 @@ for tool in xdotool xclip xprop scrot; do
 done
 
 work=$(mktemp -d)
-xvfbPid= calvoraPid=
+xvfbPid='' calvoraPid=''
 cleanup() {
   [[ -n $calvoraPid ]] && kill "$calvoraPid" 2>/dev/null
   [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
@@ -49,7 +49,8 @@ if [[ ! -s $work/display ]]; then
   echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
   exit $skip
 fi
-export DISPLAY=:$(head -1 "$work/display")
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 (cd "$work" && exec "$program") >"$work/calvora.log" 2>&1 &
