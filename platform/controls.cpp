@@ -276,14 +276,15 @@ void TProgressBar::enteredColumn() {
           catchUpQueued_ = false;
           columnSpan_ = 0;
           bar_->setValue(position_);
+          bar_->update();  // also a change too small for QProgressBar to repaint at once
         },
         Qt::QueuedConnection);
   }
   const auto now = std::chrono::steady_clock::now();
   if (now - lastDrawn_ >= redrawInterval && bar_->value() != position) {
     lastDrawn_ = now;
+    // QProgressBar repaints itself at once, this widget alone, when the change is visible at all.
     bar_->setValue(position);
-    bar_->repaint();  // this widget alone, now; the rest of the window waits for the event loop
   }
 }
 
