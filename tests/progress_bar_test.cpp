@@ -1,12 +1,11 @@
 // The progress bar while a loop sets its position on every step: the bar is drawn now and then, at most a
 // few dozen times a second, without any event being handled, and shows the last position afterwards.
+#include <gtest/gtest.h>
+
 #include <QEvent>
 #include <QObject>
 #include <QProgressBar>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <vector>
 
@@ -36,7 +35,8 @@ class PaintRecorder : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == bar_ && event->type() == QEvent::Paint) paints.push_back({Clock::now(), bar_->value(), eventHandled_});
+    if (watched == bar_ && event->type() == QEvent::Paint)
+      paints.push_back({Clock::now(), bar_->value(), eventHandled_});
     return false;
   }
 

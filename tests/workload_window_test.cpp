@@ -1,12 +1,11 @@
 // The workload buttons "Bilgiyi say" and "Bilgiyi topla" and the workload selection, through the real
 // controls.
+#include <gtest/gtest.h>
+
 #include <QEvent>
 #include <QObject>
 #include <QProgressBar>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <string>
 #include <vector>
@@ -24,7 +23,9 @@ using reference::Workload;
 
 enum class Way { direct, summed };  // "Bilgiyi say", "Bilgiyi topla"
 
-const char* name(Way way) { return way == Way::direct ? "Bilgiyi say" : "Bilgiyi topla"; }
+const char* name(Way way) {
+  return way == Way::direct ? "Bilgiyi say" : "Bilgiyi topla";
+}
 
 class WorkloadWindowTest : public WindowTest {
  protected:
@@ -92,7 +93,8 @@ class WorkloadWindowTest : public WindowTest {
   }
 
   // The lines one run appends, checked against the value text.
-  static void expectReport(Way way, Workload w, const Run& run, const std::string& value, const std::string& what) {
+  static void expectReport(Way way, Workload w, const Run& run, const std::string& value,
+                           const std::string& what) {
     if (way == Way::direct) {
       ASSERT_EQ(run.added.size(), 2u) << what;
       EXPECT_EQ(run.added[0], " -------------------------------") << what;
@@ -273,7 +275,8 @@ TEST_F(WorkloadWindowTest, SelectionShowsTheCodeAndTheColumnsInUse) {
     const TControl* controls[] = {form->ListBox1, form->ListBox2,  form->ListBox3,
                                   form->ListBox4, form->CheckBox1, form->CheckBox2};
     for (int k = 0; k < 6; ++k) {
-      EXPECT_EQ(controls[k]->visible(), s.visible[k]) << reference::name(s.workload) << ", " << controls[k]->name();
+      EXPECT_EQ(controls[k]->visible(), s.visible[k])
+          << reference::name(s.workload) << ", " << controls[k]->name();
     }
     EXPECT_FALSE(form->CheckBox3->visible());
   }
