@@ -98,13 +98,14 @@ TEST(DirectWorkloads, ExtendedWithinAnAssignmentRoundedWhenStored) {
     for (Parts parts : everyZamanParts) {
       if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
       if (!parts.runningSum && !parts.product) continue;
-      const double specified = reference::direct<long double, double>(w, rows, parts);
+      const double roundedWhenStored = reference::direct<long double, double>(w, rows, parts);
       const double plainDouble = reference::direct<double, double>(w, rows, parts);
       const long double kept80 = reference::direct<long double, long double>(w, rows, parts);
-      ASSERT_GT(std::abs(specified), 0x1p53) << describe(w, parts);
-      ASSERT_NE(specified, plainDouble) << describe(w, parts) << ": the table does not tell them apart";
-      ASSERT_NE(specified, static_cast<double>(kept80)) << describe(w, parts);
-      EXPECT_EQ(runDirect(table->mekan, 3, w, parts), specified) << describe(w, parts);
+      ASSERT_GT(std::abs(roundedWhenStored), 0x1p53) << describe(w, parts);
+      ASSERT_NE(roundedWhenStored, plainDouble)
+          << describe(w, parts) << ": the table does not tell them apart";
+      ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << describe(w, parts);
+      EXPECT_EQ(runDirect(table->mekan, 3, w, parts), roundedWhenStored) << describe(w, parts);
     }
   }
 }

@@ -1,6 +1,6 @@
 // Plain references for the four workloads over a small table, written straight from their definitions:
 // exact sums in big integers, and the loops with a chosen evaluation format and storage type, so that one
-// template gives the specified arithmetic (long double within an assignment, double stored), plain double
+// template gives the workloads' arithmetic (long double within an assignment, double stored), plain double
 // arithmetic, and everything kept in 80 bits.
 #pragma once
 
@@ -253,7 +253,7 @@ inline std::vector<KnownCase> knownCases() {
   };
 }
 
-// A table whose sums pass 2^53 and where the specified arithmetic gives other last bits than plain double
+// A table whose sums pass 2^53 and where the workloads' arithmetic gives other last bits than plain double
 // arithmetic and than keeping every value in 80 bits, for every workload and way. Column 3 ends in the bits
 // 1000 0000 0001, so that a Dalga sum above 2^64 lands on a double-rounding tie.
 inline const Rows& above2To53() {
