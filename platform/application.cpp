@@ -1,8 +1,9 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QMessageBox>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +14,15 @@
 
 namespace {
 TApplication theApplication;
+
+// The program's icon: every image that the program embeds under :/application-icon, one per size. A program
+// that embeds none keeps the platform's default icon.
+void useEmbeddedIcon() {
+  QIcon icon;
+  QDirIterator images(QStringLiteral(":/application-icon"), QDir::Files, QDirIterator::Subdirectories);
+  while (images.hasNext()) icon.addFile(images.next());
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
 }  // namespace
 
 TApplication* const Application = &theApplication;
@@ -28,6 +38,7 @@ void TApplication::Shutdown() {
 
 void TApplication::Initialize(int& argc, char** argv) {
   if (!qt_) qt_ = std::make_unique<QApplication>(argc, argv);
+  useEmbeddedIcon();
 }
 
 void TApplication::Run() {

@@ -10,6 +10,9 @@ packages=(
   libbenchmark-dev                  # benchmarks
   libboost-dev                      # big-integer reference in the tests
   xvfb xauth                        # the window without a display
+  librsvg2-bin                      # renders the icon to PNG at build time
+  desktop-file-utils appstream      # checks of the menu entry and the software-centre entry
+  xdotool xclip x11-utils scrot     # the real window driven by real input: clicks, clipboard, icon, screenshot
 )
 
 missing=()
