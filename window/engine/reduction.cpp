@@ -40,7 +40,8 @@ template <class Divisor>
 }
 
 // One block of rows, already split into its four columns, for one modulus: the residues go to `out`, and
-// when `cells` is given each row also counts in cells[c][rowClass * p + residue].
+// when counting, row k of the block also counts in cells[k % 2][c][rowClass * p + residue]. Alternate rows
+// count in two copies, so that an increment seldom waits for the one just before it to be stored.
 struct BlockScratch {
   alignas(64) std::int32_t values[columns][blockRows];
   alignas(64) std::int32_t classBase[blockRows];
@@ -50,14 +51,15 @@ struct BlockScratch {
 template <class Divisor>
 [[gnu::always_inline]] inline void reduceBlock(Divisor d, BlockScratch& s, int n, std::uint32_t firstRow,
                                                std::int32_t* const out[columns],
-                                               std::int32_t* const cells[columns]) {
-  if (cells[0] != nullptr) {
+                                               std::int32_t* const cells[2][columns]) {
+  const bool counting = cells[0][0] != nullptr;
+  if (counting) {
     for (int k = 0; k < n; ++k) s.classBase[k] = static_cast<std::int32_t>((firstRow + k) % d.p * d.p);
   }
   for (int c = 0; c < columns; ++c) {
     const std::int32_t* __restrict in = s.values[c];
     std::int32_t* __restrict residues = out[c];
-    if (cells[c] == nullptr) {
+    if (!counting) {
       for (int k = 0; k < n; ++k) residues[k] = residueOf(in[k], d);
       continue;
     }
@@ -68,9 +70,14 @@ template <class Divisor>
       residues[k] = r;
       index[k] = classBase[k] + r;
     }
-    // Neighbouring rows have different classes, so these increments rarely wait on one another.
-    std::int32_t* cell = cells[c];
-    for (int k = 0; k < n; ++k) ++cell[index[k]];
+    std::int32_t* even = cells[0][c];
+    std::int32_t* odd = cells[1][c];
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+      ++even[index[k]];
+      ++odd[index[k + 1]];
+    }
+    if (k < n) ++even[index[k]];
   }
 }
 
@@ -81,11 +88,15 @@ struct ReductionJob {
 };
 
 // Rows rowBegin..rowEnd-1, in blocks: each block's columns are gathered once and then reduced for every
-// modulus in turn, which keeps the table's rows in the cache across all 18 moduli.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void reduceRowRange(
-    const ReductionJob& job, int rowBegin, int rowEnd, RowClassCounts* counts) {
+// modulus in turn, which keeps the table's rows in the cache across all 18 moduli. When `counts` is given,
+// the rows are counted into it (added to what it holds).
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void reduceRowRange(const ReductionJob& job,
+                                                                                      int rowBegin, int rowEnd,
+                                                                                      RowClassCounts* counts) {
   auto scratch = std::make_unique<BlockScratch>();
   BlockScratch& s = *scratch;
+  std::unique_ptr<RowClassCounts> odd;
+  if (counts != nullptr) odd = std::make_unique<RowClassCounts>(job.primes);
   for (int first = rowBegin; first < rowEnd; first += blockRows) {
     const int n = std::min(blockRows, rowEnd - first);
     for (int k = 0; k < n; ++k) {
@@ -93,10 +104,11 @@ struct ReductionJob {
     }
     for (int i = 2; i < residue::workingBound; ++i) {
       std::int32_t* out[columns];
-      std::int32_t* cells[columns];
+      std::int32_t* cells[2][columns];
       for (int c = 0; c < columns; ++c) {
         out[c] = job.residues.column(i, c) + first;
-        cells[c] = counts != nullptr ? counts->cells(i, c) : nullptr;
+        cells[0][c] = counts != nullptr ? counts->cells(i, c) : nullptr;
+        cells[1][c] = counts != nullptr ? odd->cells(i, c) : nullptr;
       }
       const auto p = static_cast<std::uint32_t>(job.primes[i]);
       if (p != static_cast<std::uint32_t>(builtPrimes[i])) {
@@ -130,6 +142,7 @@ struct ReductionJob {
       }
     }
   }
+  if (counts != nullptr) *counts += *odd;
 }
 
 void checkPrimes(const residue::PrimeTable& primes) {
