@@ -16,6 +16,13 @@ namespace {
 
 using engine::columns;
 
+// Debug and sanitizer builds leave out the largest of the shared-rows cases.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int sharedRowCounts[] = {2047, 2049, 131'073, 300'001};
+#else
+constexpr int sharedRowCounts[] = {2047, 2049, 131'073};
+#endif
+
 std::int32_t reference(std::int64_t value, std::int32_t p) {
   return static_cast<std::int32_t>((value % p + p) % p);
 }
@@ -34,8 +41,9 @@ class ReductionTest : public testing::Test {
     for (int i = 2; i < residue::workingBound; ++i) {
       for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rowCount; ++r) {
-          ASSERT_EQ(residues.at(r, c, i), reference(mekan[r][c], moduli[i]))
-              << "row " << r << ", column " << c << ", modulus " << moduli[i] << ", value " << mekan[r][c];
+          if (residues.at(r, c, i) == reference(mekan[r][c], moduli[i])) continue;
+          FAIL() << "row " << r << ", column " << c << ", modulus " << moduli[i] << ", value " << mekan[r][c]
+                 << ": " << residues.at(r, c, i);
         }
       }
     }
@@ -46,8 +54,9 @@ class ReductionTest : public testing::Test {
       for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rowCount; ++r) ++expected.cells(i, c)[r % m * m + residues.at(r, c, i)];
         for (int k = 0; k < m * m; ++k) {
-          ASSERT_EQ(counts->cells(i, c)[k], expected.cells(i, c)[k])
-              << "modulus " << m << ", column " << c << ", class " << k / m << ", residue " << k % m;
+          if (counts->cells(i, c)[k] == expected.cells(i, c)[k]) continue;
+          FAIL() << "modulus " << m << ", column " << c << ", class " << k / m << ", residue " << k % m << ": "
+                 << counts->cells(i, c)[k] << " instead of " << expected.cells(i, c)[k];
         }
       }
     }
@@ -94,8 +103,9 @@ TEST_F(ReductionTest, RowsSharedAmongCoresGiveTheSameResiduesAndCounts) {
   // Row counts around the block and core boundaries, with full 32-bit values and with a few values only.
   const unsigned seed = 20251217;
   std::mt19937 random(seed);
-  for (const int rowCount : {2047, 2049, 131'073, 300'001}) {
-    const bool narrow = rowCount % 2 == 0;
+  for (std::size_t n = 0; n < std::size(sharedRowCounts); ++n) {
+    const int rowCount = sharedRowCounts[n];
+    const bool narrow = n % 2 == 1;
     for (int r = 0; r < rowCount; ++r) {
       for (int c = 0; c < columns; ++c) {
         mekan[r][c] =

@@ -18,6 +18,12 @@ namespace {
 
 using engine::columns;
 
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int largeRows = 200'003;
+#else
+constexpr int largeRows = 20'003;  // Debug and sanitizer builds
+#endif
+
 class RunningSumTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -88,7 +94,7 @@ TEST_F(RunningSumTest, SmallTablesWithKnownParts) {
 TEST_F(RunningSumTest, RandomTablesAreExact) {
   for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     std::mt19937 random(seed);
-    const int rowCount = seed == 6 ? 200'003 : 1 + static_cast<int>(random() % 3000);
+    const int rowCount = seed == 6 ? largeRows : 1 + static_cast<int>(random() % 3000);
     for (int r = 0; r < rowCount; ++r) {
       for (int c = 0; c < columns; ++c) {
         a.mekan[r][c] =
