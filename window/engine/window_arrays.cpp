@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -40,8 +41,10 @@ WindowArraysPtr allocateWindowArrays() {
   if (end > aligned + mappedBytes)
     munmap(reinterpret_cast<void*>(aligned + mappedBytes), end - aligned - mappedBytes);
   void* block = reinterpret_cast<void*>(aligned);
-  // Only advice: where the system has no huge pages to give, the block works with small ones.
-  madvise(block, mappedBytes, MADV_HUGEPAGE);
+  // Huge pages for the two large arrays, which are written in long runs; the small arrays after them stay on
+  // small pages, so that the few of them touched at start cost only what they use. Only advice: where the
+  // system has no huge pages to give, the block works with small ones.
+  madvise(block, offsetof(WindowArrays, residueCounts) / hugePage * hugePage, MADV_HUGEPAGE);
   return WindowArraysPtr(static_cast<WindowArrays*>(block));
 }
 
