@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -46,7 +46,8 @@ class CpuCounter {
  public:
   explicit CpuCounter(benchmark::State& state) : state_(state), start_(processCpuMs()) {}
   ~CpuCounter() {
-    state_.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - start_) / static_cast<double>(state_.iterations()));
+    state_.counters["cpu_ms"] =
+        benchmark::Counter((processCpuMs() - start_) / static_cast<double>(state_.iterations()));
   }
 
  private:
@@ -70,7 +71,8 @@ const char* const workloadNames[] = {"dalga", "parca", "mekan", "zaman"};
   form->runOnCreate();
   form->Edit1->setText("2000000");
   form->Button1Click(form->Button1);
-  TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2, form->RadioButton3};
+  TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
+                                  form->RadioButton3};
   radios[workload]->setChecked(true);
   form->CheckBox1->setChecked(true);
   form->CheckBox2->setChecked(true);
@@ -111,13 +113,14 @@ bool runDriver(int workload, double times[6]) {
   close(out[1]);
   std::string text;
   char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   int status = 0;
   if (started) waitpid(pid, &status, 0);
   return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-         std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %lf", &times[0], &times[1], &times[2], &times[3], &times[4],
-                     &times[5]) == 6;
+         std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %lf", &times[0], &times[1], &times[2], &times[3],
+                     &times[4], &times[5]) == 6;
 }
 
 // ---- the benchmarks ------------------------------------------------------------------------------------
@@ -169,9 +172,11 @@ struct Split {
     residue::buildModTables(arrays->primes, arrays->mulTable, arrays->addTable, arrays->subTable);
     std::mt19937 random(1);
     for (int r = 0; r < engine::rowCap; ++r) {
-      for (int c = 0; c < engine::columns; ++c) arrays->mekan[r][c] = static_cast<std::int32_t>(random() % 100'000);
+      for (int c = 0; c < engine::columns; ++c)
+        arrays->mekan[r][c] = static_cast<std::int32_t>(random() % 100'000);
     }
-    counts = std::make_unique<engine::RowClassCounts>(arrays->primes);
+    counts = std::make_unique<engine::RowCounts>(arrays->primes, engine::CountKeys::rowClass);
+    pairs = std::make_unique<engine::RowCounts>(arrays->primes, engine::CountKeys::columnPairs);
     engine::reduceAndCountRows(arrays->mekan, engine::rowCap, arrays->primes, arrays->residues, *counts);
     engine::storeResidueCounts(*counts, arrays->residueCounts);
   }
@@ -181,27 +186,33 @@ struct Split {
             a.residues, a.residueCounts, a.rowResidueCounts, a.rowResidueWork};
   }
   engine::WindowArraysPtr arrays;
-  std::unique_ptr<engine::RowClassCounts> counts;
+  std::unique_ptr<engine::RowCounts> counts;  // by row class
+  std::unique_ptr<engine::RowCounts> pairs;   // by column pairs
 };
 Split& split() {
   static Split instance;
   return instance;
 }
 
+// The reduction with the counting, by row class (Zaman's running-sum part needs it) or by column pairs (the
+// rest), and the residue histogram taken from the counts.
 void BM_ReduceAndCount(benchmark::State& state) {
   Split& s = split();
+  engine::RowCounts& counts = state.range(0) == 0 ? *s.counts : *s.pairs;
+  state.SetLabel(state.range(0) == 0 ? "by row class" : "by column pairs");
   CpuCounter cpu(state);
   for (auto _ : state) {
-    engine::reduceAndCountRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues, *s.counts);
-    engine::storeResidueCounts(*s.counts, s.arrays->residueCounts);
+    engine::reduceAndCountRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues, counts);
+    engine::storeResidueCounts(counts, s.arrays->residueCounts);
   }
 }
-BENCHMARK(BM_ReduceAndCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReduceAndCount)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReduceOnly(benchmark::State& state) {
   Split& s = split();
   CpuCounter cpu(state);
-  for (auto _ : state) engine::reduceRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues);
+  for (auto _ : state)
+    engine::reduceRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues);
 }
 BENCHMARK(BM_ReduceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -35,9 +35,9 @@ class ReductionTest : public testing::Test {
   }
   static void TearDownTestSuite() { engine::UnmapDeleter()(arrays_); }
 
-  // Every residue of rows 0..rowCount-1 against plain arithmetic, and the row histogram against one counted
-  // from those residues row by row.
-  void expectReduced(int rowCount, const residue::PrimeTable& moduli, const engine::RowClassCounts* counts) {
+  // Every residue of rows 0..rowCount-1 against plain arithmetic, and the counts against counts made from
+  // those residues row by row.
+  void expectReduced(int rowCount, const residue::PrimeTable& moduli, const engine::RowCounts* counts) {
     for (int i = 2; i < residue::workingBound; ++i) {
       for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rowCount; ++r) {
@@ -48,15 +48,30 @@ class ReductionTest : public testing::Test {
       }
     }
     if (counts == nullptr) return;
-    engine::RowClassCounts expected(moduli);
+    const bool byClass = counts->keys() == engine::CountKeys::rowClass;
+    engine::RowCounts expected(moduli, counts->keys());
     for (int i = 2; i < residue::workingBound; ++i) {
       const std::int32_t m = moduli[i];
-      for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rowCount; ++r) ++expected.cells(i, c)[r % m * m + residues.at(r, c, i)];
+      for (int r = 0; r < rowCount; ++r) {
+        for (int c = 0; c < columns; ++c) {
+          if (byClass) ++expected.cells(i, c)[r % m * m + residues.at(r, c, i)];
+          if (!byClass && c % 2 == 1)
+            ++expected.cells(i, c / 2)[residues.at(r, c - 1, i) * m + residues.at(r, c, i)];
+        }
+      }
+      for (int slot = 0; slot < (byClass ? 4 : 2); ++slot) {
         for (int k = 0; k < m * m; ++k) {
-          if (counts->cells(i, c)[k] == expected.cells(i, c)[k]) continue;
-          FAIL() << "modulus " << m << ", column " << c << ", class " << k / m << ", residue " << k % m << ": "
-                 << counts->cells(i, c)[k] << " instead of " << expected.cells(i, c)[k];
+          if (counts->cells(i, slot)[k] == expected.cells(i, slot)[k]) continue;
+          FAIL() << "modulus " << m << ", slot " << slot << ", keys " << k / m << ", " << k % m << ": "
+                 << counts->cells(i, slot)[k] << " instead of " << expected.cells(i, slot)[k];
+        }
+      }
+      for (int c = 0; c < columns; ++c) {
+        for (std::int32_t v = 0; v < m; ++v) {
+          std::int32_t rows = 0;
+          for (int r = 0; r < rowCount; ++r) rows += residues.at(r, c, i) == v;
+          ASSERT_EQ(counts->rowsWithResidue(i, c, v), rows)
+              << "modulus " << m << ", column " << c << ", residue " << v;
         }
       }
     }
@@ -88,7 +103,10 @@ TEST_F(ReductionTest, EdgeValuesAndCountsOfAFewRows) {
   residues[rowCount][0][2] = 77;
   residues[0][0][20] = 78;
   residues[0][3][1] = 79;
-  engine::RowClassCounts counts(primes);
+  engine::RowCounts pairs(primes, engine::CountKeys::columnPairs);
+  engine::reduceAndCountRows(mekan, rowCount, primes, residues, pairs);
+  expectReduced(rowCount, primes, &pairs);
+  engine::RowCounts counts(primes, engine::CountKeys::rowClass);
   engine::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
   expectReduced(rowCount, primes, &counts);
   EXPECT_EQ(residues[0][3][4], 3);
@@ -113,9 +131,11 @@ TEST_F(ReductionTest, RowsSharedAmongCoresGiveTheSameResiduesAndCounts) {
       }
     }
     SCOPED_TRACE("seed " + std::to_string(seed) + ", rows " + std::to_string(rowCount));
-    engine::RowClassCounts counts(primes);
-    engine::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
-    expectReduced(rowCount, primes, &counts);
+    for (const auto keys : {engine::CountKeys::rowClass, engine::CountKeys::columnPairs}) {
+      engine::RowCounts counts(primes, keys);
+      engine::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
+      expectReduced(rowCount, primes, &counts);
+    }
     engine::reduceRows(mekan, rowCount, primes, residues);
     expectReduced(rowCount, primes, nullptr);
   }
@@ -131,15 +151,17 @@ TEST_F(ReductionTest, AModulusTableOfOtherValuesIsServedToo) {
   for (int r = 0; r < rowCount; ++r) {
     for (int c = 0; c < columns; ++c) mekan[r][c] = static_cast<std::int32_t>(random());
   }
-  engine::RowClassCounts counts(other);
-  engine::reduceAndCountRows(mekan, rowCount, other, residues, counts);
-  expectReduced(rowCount, other, &counts);
+  for (const auto keys : {engine::CountKeys::rowClass, engine::CountKeys::columnPairs}) {
+    engine::RowCounts counts(other, keys);
+    engine::reduceAndCountRows(mekan, rowCount, other, residues, counts);
+    expectReduced(rowCount, other, &counts);
+  }
 }
 
 TEST_F(ReductionTest, RowCountsOutsideTheRangeReduceNothingOrStopAtTheCap) {
   mekan[0][1] = 5;
   residues[0][1][2] = 9;
-  engine::RowClassCounts counts(primes);
+  engine::RowCounts counts(primes, engine::CountKeys::rowClass);
   for (const int rowCount : {0, -1, INT32_MIN}) {
     engine::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
     EXPECT_EQ(residues[0][1][2], 9) << rowCount;
@@ -155,12 +177,14 @@ TEST_F(ReductionTest, RowCountsOutsideTheRangeReduceNothingOrStopAtTheCap) {
 TEST_F(ReductionTest, MismatchedCountsOrModuliAreRefused) {
   residue::PrimeTable other = primes;
   other[19] = 67;
-  engine::RowClassCounts counts(other);
+  engine::RowCounts counts(other, engine::CountKeys::rowClass);
   EXPECT_THROW(engine::reduceAndCountRows(mekan, 10, primes, residues, counts), std::invalid_argument);
   other[19] = 0;
   EXPECT_THROW(engine::reduceRows(mekan, 10, other, residues), std::invalid_argument);
   other[19] = 201;
-  EXPECT_THROW(engine::RowClassCounts{other}, std::invalid_argument);
+  EXPECT_THROW(engine::RowCounts(other, engine::CountKeys::rowClass), std::invalid_argument);
+  engine::RowCounts pairs(primes, engine::CountKeys::columnPairs);
+  EXPECT_THROW(engine::countRowClasses(residues, 10, pairs), std::invalid_argument);
 }
 
 TEST(ResidueCounts, StoredAsTotalsOverClassesAndClearedOnlyWhereUsed) {
@@ -181,9 +205,9 @@ TEST(ResidueCounts, StoredAsTotalsOverClassesAndClearedOnlyWhereUsed) {
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < columns; ++c) arrays->mekan[r][c] = rows[r][c];
   }
-  engine::RowClassCounts classes(arrays->primes);
-  engine::reduceAndCountRows(arrays->mekan, 3, arrays->primes, arrays->residues, classes);
-  engine::storeResidueCounts(classes, counts);
+  engine::RowCounts pairs(arrays->primes, engine::CountKeys::columnPairs);
+  engine::reduceAndCountRows(arrays->mekan, 3, arrays->primes, arrays->residues, pairs);
+  engine::storeResidueCounts(pairs, counts);
   EXPECT_EQ(counts[0][1][19], 1);   // 61
   EXPECT_EQ(counts[2][1][19], 1);   // 2
   EXPECT_EQ(counts[60][0][19], 1);  // -1

@@ -35,7 +35,7 @@ class RunningSumTest : public testing::Test {
   // Reduces the table, counts row classes from `residues` and adds the running-sum part into `sums`.
   std::vector<int> addPart(int rowCount, std::int32_t sums[]) {
     engine::reduceRows(a.mekan, rowCount, a.primes, a.residues);
-    engine::RowClassCounts counts(a.primes);
+    engine::RowCounts counts(a.primes, engine::CountKeys::rowClass);
     engine::countRowClasses(a.residues, rowCount, counts);
     std::vector<int> positions;
     engine::addRunningSumPart(rowCount, counts, a.primes, a.rowResidueCounts, a.rowResidueWork, sums,

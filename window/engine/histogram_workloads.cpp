@@ -154,17 +154,18 @@ void computeByHistograms(const HistogramArrays& arrays, int rowCount, const Hist
     reduceRows(arrays.mekan, rowCount, arrays.primes, arrays.residues);
     return;
   }
-  RowClassCounts counts(arrays.primes);
+  const Workload workload = *choice.workload;
+  const bool runningSum = workload == Workload::zaman && choice.runningSumPart;
+  RowCounts counts(arrays.primes, runningSum ? CountKeys::rowClass : CountKeys::columnPairs);
   reduceAndCountRows(arrays.mekan, rowCount, arrays.primes, arrays.residues, counts);
   storeResidueCounts(counts, arrays.residueCounts);
 
-  const Workload workload = *choice.workload;
   const bool sweep = workload != Workload::zaman || choice.productPart;
   for (int u = 2; sweep && u < residue::workingBound; ++u) {
     progress(u);
     sumResidues[u] = (sumResidues[u] + histogramResidue(workload, u, arrays)) % arrays.primes[u];
   }
-  if (workload == Workload::zaman && choice.runningSumPart) {
+  if (runningSum) {
     addRunningSumPart(rowCount, counts, arrays.primes, arrays.rowResidueCounts, arrays.rowResidueWork,
                       sumResidues, progress);
   }

@@ -40,8 +40,9 @@ template <class Divisor>
 }
 
 // One block of rows, already split into its four columns, for one modulus: the residues go to `out`, and
-// when counting, row k of the block also counts in cells[k % 2][c][rowClass * p + residue]. Alternate rows
-// count in two copies, so that an increment seldom waits for the one just before it to be stored.
+// when counting, row k of the block also counts in cells[k % 2][c], at its row class and residue, or for
+// the second column of a pair at the two columns' residues. Alternate rows count in two copies, so that an
+// increment seldom waits for the one just before it to be stored.
 struct BlockScratch {
   alignas(64) std::int32_t values[columns][blockRows];
   alignas(64) std::int32_t classBase[blockRows];
@@ -50,25 +51,36 @@ struct BlockScratch {
 
 template <class Divisor>
 [[gnu::always_inline]] inline void reduceBlock(Divisor d, BlockScratch& s, int n, std::uint32_t firstRow,
-                                               std::int32_t* const out[columns],
+                                               CountKeys keys, std::int32_t* const out[columns],
                                                std::int32_t* const cells[2][columns]) {
   const bool counting = cells[0][0] != nullptr;
-  if (counting) {
+  const bool byClass = counting && keys == CountKeys::rowClass;
+  if (byClass) {
     for (int k = 0; k < n; ++k) s.classBase[k] = static_cast<std::int32_t>((firstRow + k) % d.p * d.p);
   }
   for (int c = 0; c < columns; ++c) {
     const std::int32_t* __restrict in = s.values[c];
     std::int32_t* __restrict residues = out[c];
-    if (!counting) {
+    std::int32_t* __restrict index = s.index;
+    if (!counting || (!byClass && c % 2 == 0)) {
       for (int k = 0; k < n; ++k) residues[k] = residueOf(in[k], d);
       continue;
     }
-    const std::int32_t* __restrict classBase = s.classBase;
-    std::int32_t* __restrict index = s.index;
-    for (int k = 0; k < n; ++k) {
-      const std::int32_t r = residueOf(in[k], d);
-      residues[k] = r;
-      index[k] = classBase[k] + r;
+    if (byClass) {
+      const std::int32_t* __restrict classBase = s.classBase;
+      for (int k = 0; k < n; ++k) {
+        const std::int32_t r = residueOf(in[k], d);
+        residues[k] = r;
+        index[k] = classBase[k] + r;
+      }
+    } else {
+      const std::int32_t* __restrict first = out[c - 1];
+      const auto p = static_cast<std::int32_t>(d.p);
+      for (int k = 0; k < n; ++k) {
+        const std::int32_t r = residueOf(in[k], d);
+        residues[k] = r;
+        index[k] = first[k] * p + r;
+      }
     }
     std::int32_t* even = cells[0][c];
     std::int32_t* odd = cells[1][c];
@@ -89,14 +101,15 @@ struct ReductionJob {
 
 // Rows rowBegin..rowEnd-1, in blocks: each block's columns are gathered once and then reduced for every
 // modulus in turn, which keeps the table's rows in the cache across all 18 moduli. When `counts` is given,
-// the rows are counted into it (added to what it holds).
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void reduceRowRange(const ReductionJob& job,
-                                                                                      int rowBegin, int rowEnd,
-                                                                                      RowClassCounts* counts) {
+// the rows are counted into it as its keys say (added to what it holds).
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void reduceRowRange(
+    const ReductionJob& job, int rowBegin, int rowEnd, RowCounts* counts) {
   auto scratch = std::make_unique<BlockScratch>();
   BlockScratch& s = *scratch;
-  std::unique_ptr<RowClassCounts> odd;
-  if (counts != nullptr) odd = std::make_unique<RowClassCounts>(job.primes);
+  std::unique_ptr<RowCounts> odd;
+  if (counts != nullptr) odd = std::make_unique<RowCounts>(job.primes, counts->keys());
+  const CountKeys keys = counts != nullptr ? counts->keys() : CountKeys::rowClass;
+  const auto slot = [keys](int c) { return keys == CountKeys::rowClass ? c : c / 2; };
   for (int first = rowBegin; first < rowEnd; first += blockRows) {
     const int n = std::min(blockRows, rowEnd - first);
     for (int k = 0; k < n; ++k) {
@@ -107,18 +120,18 @@ struct ReductionJob {
       std::int32_t* cells[2][columns];
       for (int c = 0; c < columns; ++c) {
         out[c] = job.residues.column(i, c) + first;
-        cells[0][c] = counts != nullptr ? counts->cells(i, c) : nullptr;
-        cells[1][c] = counts != nullptr ? odd->cells(i, c) : nullptr;
+        cells[0][c] = counts != nullptr ? counts->cells(i, slot(c)) : nullptr;
+        cells[1][c] = counts != nullptr ? odd->cells(i, slot(c)) : nullptr;
       }
       const auto p = static_cast<std::uint32_t>(job.primes[i]);
       if (p != static_cast<std::uint32_t>(builtPrimes[i])) {
-        reduceBlock(RuntimeDivisor{p}, s, n, first, out, cells);
+        reduceBlock(RuntimeDivisor{p}, s, n, first, keys, out, cells);
         continue;
       }
       switch (i) {
-#define CALVORA_FIXED(index)                                                  \
-  case index:                                                                 \
-    reduceBlock(FixedDivisor<builtPrimes[index]>{}, s, n, first, out, cells); \
+#define CALVORA_FIXED(index)                                                        \
+  case index:                                                                       \
+    reduceBlock(FixedDivisor<builtPrimes[index]>{}, s, n, first, keys, out, cells); \
     break;
         CALVORA_FIXED(2)
         CALVORA_FIXED(3)
@@ -154,7 +167,7 @@ void checkPrimes(const residue::PrimeTable& primes) {
 
 // Shares the rows out among the cores in whole blocks; each extra core counts into its own histogram, added
 // to `counts` once all are done.
-void reduceShared(const ReductionJob& job, int rowCount, RowClassCounts* counts) {
+void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
   const int rows = std::min(rowCount, rowCap);
   if (rows <= 0) return;
   const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -162,13 +175,13 @@ void reduceShared(const ReductionJob& job, int rowCount, RowClassCounts* counts)
   const int blocks = (rows + blockRows - 1) / blockRows;
   auto bound = [&](int part) { return std::min(rows, blocks * part / parts * blockRows); };
 
-  std::vector<RowClassCounts> partCounts;
-  if (counts != nullptr) partCounts.assign(parts - 1, RowClassCounts(job.primes));
+  std::vector<RowCounts> partCounts;
+  if (counts != nullptr) partCounts.assign(parts - 1, RowCounts(job.primes, counts->keys()));
   std::vector<std::thread> helpers;
   int done = 1;  // parts 1..done-1 run on helper threads; the rest run here
   try {
     for (; done < parts; ++done) {
-      RowClassCounts* own = counts != nullptr ? &partCounts[done - 1] : nullptr;
+      RowCounts* own = counts != nullptr ? &partCounts[done - 1] : nullptr;
       helpers.emplace_back(reduceRowRange, std::cref(job), bound(done), bound(done + 1), own);
     }
   } catch (const std::system_error&) {
@@ -191,7 +204,7 @@ void reduceRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable
 }
 
 void reduceAndCountRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
-                        ResidueTable& residues, RowClassCounts& counts) {
+                        ResidueTable& residues, RowCounts& counts) {
   checkPrimes(primes);
   for (int i = 2; i < residue::workingBound; ++i) {
     if (counts.modulus(i) != primes[i])

@@ -16,9 +16,9 @@ namespace engine {
 void reduceRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
                 ResidueTable& residues);
 
-// reduceRows, and in the same pass `counts` set to the row histogram of the rows reduced (see
-// RowClassCounts), which must have been made for the same `primes`.
+// reduceRows, and in the same pass `counts` set to the counts of the rows reduced, keyed as made (see
+// RowCounts); it must have been made for the same `primes`.
 void reduceAndCountRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
-                        ResidueTable& residues, RowClassCounts& counts);
+                        ResidueTable& residues, RowCounts& counts);
 
 }  // namespace engine

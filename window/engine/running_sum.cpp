@@ -101,7 +101,7 @@ std::int32_t runningSumResidue(std::int32_t m, std::int64_t x, const PositionHis
 
 }  // namespace
 
-void addRunningSumPart(int rowCount, const RowClassCounts& counts, const residue::PrimeTable& primes,
+void addRunningSumPart(int rowCount, const RowCounts& counts, const residue::PrimeTable& primes,
                        PositionHistogram& rowResidueCounts, PositionHistogram& rowResidueWork,
                        std::int32_t sumResidues[], const ModulusProgress& progress) {
   for (int u = 2; u < residue::workingBound; ++u) {

@@ -19,8 +19,8 @@ namespace engine {
 
 // For each u from 2 to 19 (m = primes[u]): calls progress(u), rebuilds the window's position histograms
 // for that modulus and adds R mod m into sumResidues[u], kept in 0..m-1. `counts` holds the row histogram
-// of rows 0..rowCount-1 (see reduceAndCountRows or countRowClasses) for the same `primes`. A rowCount of 0
-// or less adds nothing.
+// by row class of rows 0..rowCount-1 (see reduceAndCountRows or countRowClasses) for the same `primes`
+// (std::invalid_argument otherwise). A rowCount of 0 or less adds nothing.
 //
 // Afterwards the histograms of u = 19 stay: rowResidueCounts[p][c][v] is the number of rows of class p
 // with residue v in column c; rowResidueWork[P][1][v] the number of row pairs (i, j) with
@@ -28,7 +28,7 @@ namespace engine {
 // triples with pos mod m = Q and t mod m = s, both reduced modulo m (they reach X^2 and X^3, beyond 32 bits;
 // only their residues enter R mod m). Cells with p, P, Q or v at or above m are left alone; cells below m
 // of columns 0 and 3 of rowResidueWork are 0.
-void addRunningSumPart(int rowCount, const RowClassCounts& counts, const residue::PrimeTable& primes,
+void addRunningSumPart(int rowCount, const RowCounts& counts, const residue::PrimeTable& primes,
                        PositionHistogram& rowResidueCounts, PositionHistogram& rowResidueWork,
                        std::int32_t sumResidues[], const ModulusProgress& progress);
 
