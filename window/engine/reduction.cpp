@@ -99,16 +99,20 @@ struct ReductionJob {
   ResidueTable& residues;
 };
 
+// What one share of the rows works in, made before any thread starts so that the work itself cannot fail.
+struct Part {
+  std::unique_ptr<BlockScratch> scratch = std::make_unique<BlockScratch>();
+  std::unique_ptr<RowCounts> even, odd;  // the two copies counted into, when counting
+};
+
 // Rows rowBegin..rowEnd-1, in blocks: each block's columns are gathered once and then reduced for every
-// modulus in turn, which keeps the table's rows in the cache across all 18 moduli. When `counts` is given,
-// the rows are counted into it as its keys say (added to what it holds).
+// modulus in turn, which keeps the table's rows in the cache across all 18 moduli. When the part counts, its
+// rows are added to its two copies as their keys say.
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void reduceRowRange(
-    const ReductionJob& job, int rowBegin, int rowEnd, RowCounts* counts) {
-  auto scratch = std::make_unique<BlockScratch>();
-  BlockScratch& s = *scratch;
-  std::unique_ptr<RowCounts> odd;
-  if (counts != nullptr) odd = std::make_unique<RowCounts>(job.primes, counts->keys());
-  const CountKeys keys = counts != nullptr ? counts->keys() : CountKeys::rowClass;
+    const ReductionJob& job, Part& part, int rowBegin, int rowEnd) noexcept {
+  BlockScratch& s = *part.scratch;
+  const bool counting = part.even != nullptr;
+  const CountKeys keys = counting ? part.even->keys() : CountKeys::rowClass;
   const auto slot = [keys](int c) { return keys == CountKeys::rowClass ? c : c / 2; };
   for (int first = rowBegin; first < rowEnd; first += blockRows) {
     const int n = std::min(blockRows, rowEnd - first);
@@ -120,8 +124,8 @@ struct ReductionJob {
       std::int32_t* cells[2][columns];
       for (int c = 0; c < columns; ++c) {
         out[c] = job.residues.column(i, c) + first;
-        cells[0][c] = counts != nullptr ? counts->cells(i, slot(c)) : nullptr;
-        cells[1][c] = counts != nullptr ? odd->cells(i, slot(c)) : nullptr;
+        cells[0][c] = counting ? part.even->cells(i, slot(c)) : nullptr;
+        cells[1][c] = counting ? part.odd->cells(i, slot(c)) : nullptr;
       }
       const auto p = static_cast<std::uint32_t>(job.primes[i]);
       if (p != static_cast<std::uint32_t>(builtPrimes[i])) {
@@ -155,7 +159,6 @@ struct ReductionJob {
       }
     }
   }
-  if (counts != nullptr) *counts += *odd;
 }
 
 void checkPrimes(const residue::PrimeTable& primes) {
@@ -165,33 +168,43 @@ void checkPrimes(const residue::PrimeTable& primes) {
   }
 }
 
-// Shares the rows out among the cores in whole blocks; each extra core counts into its own histogram, added
-// to `counts` once all are done.
+// Shares the rows out among the cores in whole blocks; each share counts into copies of its own, all added
+// into `counts` once every share is done.
 void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
   const int rows = std::min(rowCount, rowCap);
   if (rows <= 0) return;
   const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  const int parts = std::clamp(rows / minRowsPerThread, 1, cores);
+  const int shares = std::clamp(rows / minRowsPerThread, 1, cores);
   const int blocks = (rows + blockRows - 1) / blockRows;
-  auto bound = [&](int part) { return std::min(rows, blocks * part / parts * blockRows); };
+  auto bound = [&](int share) { return std::min(rows, blocks * share / shares * blockRows); };
 
-  std::vector<RowCounts> partCounts;
-  if (counts != nullptr) partCounts.assign(parts - 1, RowCounts(job.primes, counts->keys()));
+  std::vector<Part> parts(shares);
+  if (counts != nullptr) {
+    for (Part& part : parts) {
+      part.even = std::make_unique<RowCounts>(job.primes, counts->keys());
+      part.odd = std::make_unique<RowCounts>(job.primes, counts->keys());
+    }
+  }
   std::vector<std::thread> helpers;
-  int done = 1;  // parts 1..done-1 run on helper threads; the rest run here
+  helpers.reserve(shares - 1);
+  int started = 1;  // shares 1..started-1 run on helper threads, the rest on this one
   try {
-    for (; done < parts; ++done) {
-      RowCounts* own = counts != nullptr ? &partCounts[done - 1] : nullptr;
-      helpers.emplace_back(reduceRowRange, std::cref(job), bound(done), bound(done + 1), own);
+    for (; started < shares; ++started) {
+      helpers.emplace_back(reduceRowRange, std::cref(job), std::ref(parts[started]), bound(started),
+                           bound(started + 1));
     }
   } catch (const std::system_error&) {
-    // No thread to be had: this thread does the remaining parts itself.
+    // No more threads to be had: this thread does the remaining shares itself.
   }
-  reduceRowRange(job, bound(0), bound(1), counts);
-  for (int part = done; part < parts; ++part) reduceRowRange(job, bound(part), bound(part + 1), counts);
+  reduceRowRange(job, parts[0], bound(0), bound(1));
+  for (int share = started; share < shares; ++share)
+    reduceRowRange(job, parts[share], bound(share), bound(share + 1));
   for (std::thread& helper : helpers) helper.join();
   if (counts != nullptr) {
-    for (int part = 1; part < done; ++part) *counts += partCounts[part - 1];
+    for (const Part& part : parts) {
+      *counts += *part.even;
+      *counts += *part.odd;
+    }
   }
 }
 
