@@ -7,15 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/residue_oracle.h"
+
 namespace oracle {
-
-using boost::multiprecision::cpp_int;
-
-// The product of the moduli 2, 3, 5, ..., 61.
-inline const cpp_int& productOfModuli() {
-  static const cpp_int m("117288381359406970983270");
-  return m;
-}
 
 struct WorkloadValues {
   cpp_int dalga;         // sum over i, j of v[i][2]*v[j][3]
@@ -96,17 +90,12 @@ WorkloadValues byLoops(const Table& table, int rowCount) {
 
 // value mod m in 0..m-1.
 inline std::int32_t residue(const cpp_int& value, std::int32_t m) {
-  cpp_int r = value % m;
-  if (r < 0) r += m;
-  return static_cast<std::int32_t>(r);
+  return static_cast<std::int32_t>(floorMod(value, m));
 }
 
 // The 28-digit line of a value: value mod M (M plus it when negative), with leading zeros.
 inline std::string digitLine(const cpp_int& value) {
-  cpp_int r = value % productOfModuli();
-  if (r < 0) r += productOfModuli();
-  std::string digits = r.str();
-  return std::string(28 - digits.size(), '0') + digits;
+  return paddedDecimal(floorMod(value, productOfModuli()), 28);
 }
 
 }  // namespace oracle

@@ -6,9 +6,12 @@
 
 #include "platform/conversions.h"
 #include "residue/modulus_tables.h"
+#include "window/engine/direct_workloads.h"
 #include "window/engine/histogram.h"
 #include "window/engine/histogram_workloads.h"
 #include "window/engine/random_fill.h"
+#include "window/engine/reduction.h"
+#include "window/engine/residue_workloads.h"
 #include "window/engine/time_estimate.h"
 #include "window/engine/workload.h"
 
@@ -112,7 +115,33 @@ void TForm1::Button7Click(TObject* /*Sender*/) {}
 
 void TForm1::Button2Click(TObject* /*Sender*/) {}
 
-void TForm1::Button3Click(TObject* /*Sender*/) {}
+// "Bilgiyi oku": the selected workload in residues modulo the working primes, rebuilt into a number.
+void TForm1::Button3Click(TObject* /*Sender*/) {
+  const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
+  engine::ResidueVector result{};
+  const TTime start = Time();
+  ProgressBar1->setMin(0);
+  ProgressBar1->setMax(residue::workingBound);
+  engine::reduceRows(mekan, rowCount, primes, residues);
+  const engine::ResidueLookups lookups{residues, primes, mulTable, addTable, subTable};
+  const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
+  if (RadioButton4->checked()) {
+    const double dalga = engine::dalgaDirect(mekan, rowCount, progress);
+    Memo1->lines().add("  Bilgi sayıldı  : " + FloatToStr(dalga));
+    engine::wholeResidues(dalga, primes, result);
+  } else if (RadioButton1->checked()) {
+    engine::parcaResidues(lookups, rowCount, result, progress);
+  } else if (RadioButton2->checked()) {
+    engine::mekanResidues(lookups, rowCount, result, progress);
+  } else if (RadioButton3->checked()) {
+    engine::zamanResidues(lookups, rowCount, result, progress);
+  }
+  Memo1->lines().add(" **************************");
+  const double value = mixedRadixValue(result.data(), residue::workingBound);
+  Edit3->setText(FloatToStr(value));
+  const TTime end = Time();
+  Memo1->lines().add(TimeToStr(start) + " : " + TimeToStr(end) + " : Bilgiyi okundu : " + FloatToStr(value));
+}
 
 // "Bilgiyi hesapla": the time estimate, then the exact value of the selected workload modulo the product of
 // the 18 working moduli, through residue histograms, shown as 28 decimal digits.
