@@ -87,8 +87,8 @@ struct UnmapDeleter {
 };
 using WindowArraysPtr = std::unique_ptr<WindowArrays, UnmapDeleter>;
 
-// All arrays, zero-filled, in a block mapped on a 2 MB boundary, `mekan` and `residues` marked for 2 MB pages:
-// the first write of the residue rows then costs one fault per 2 MB instead of one per 4 KB. Throws
+// All arrays, zero-filled, in a block mapped on a 2 MB boundary, with `mekan` and `residues` marked for 2 MB
+// pages: the first write of the residue rows then costs one fault per 2 MB instead of one per 4 KB. Throws
 // EOutOfMemory when the block cannot be had.
 WindowArraysPtr allocateWindowArrays();
 
