@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/conversions.h"
 #include "residue/modulus_tables.h"
 #include "window/engine/direct_workloads.h"
+#include "window/engine/histogram.h"
+#include "window/engine/histogram_workloads.h"
 #include "window/engine/list_file.h"
 #include "window/engine/random_fill.h"
 #include "window/engine/reduction.h"
 #include "window/engine/residue_workloads.h"
 #include "window/engine/result_line.h"
 #include "window/engine/summation.h"
+#include "window/engine/time_estimate.h"
+#include "window/engine/workload.h"
 #include "window/engine/workload_code.h"
 
 TForm1* Form1 = nullptr;
@@ -203,7 +209,37 @@ void TForm1::Button3Click(TObject* /*Sender*/) {
   Memo1->lines().add(engine::timeStampedLine(start, " : ", end, " : Bilgiyi okundu : ", value));
 }
 
-void TForm1::Button4Click(TObject* /*Sender*/) {}
+// "Bilgiyi hesapla": the time estimate, then the exact value of the selected workload modulo the product of
+// the 18 working moduli, through residue histograms, shown as 28 decimal digits.
+void TForm1::Button4Click(TObject* /*Sender*/) {
+  ProgressBar1->setMin(0);
+  ProgressBar1->setMax(residue::workingBound);
+  ProgressBar1->setPosition(0);
+  std::int32_t sumResidues[residue::workingBound] = {};
+  engine::clearResidueCounts(primes, residueCounts);
+  const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
+
+  std::optional<engine::Workload> workload;
+  if (RadioButton4->checked()) workload = engine::Workload::dalga;
+  if (RadioButton1->checked()) workload = engine::Workload::parca;
+  if (RadioButton2->checked()) workload = engine::Workload::mekan;
+  if (RadioButton3->checked()) workload = engine::Workload::zaman;
+  if (workload) {
+    if (const auto estimate = engine::timeEstimateLine(*workload, rowCount)) Memo1->lines().add(*estimate);
+  }
+  const engine::HistogramArrays arrays{mekan,    primes,        mulTable,         addTable,      subTable,
+                                       residues, residueCounts, rowResidueCounts, rowResidueWork};
+  engine::computeByHistograms(arrays, rowCount, {workload, CheckBox1->checked(), CheckBox2->checked()},
+                              sumResidues, [this](int u) { ProgressBar1->setPosition(u); });
+
+  const double value = mixedRadixValue(sumResidues, residue::workingBound);
+  mixedToBaseDigits(10, 30);
+  Memo1->lines().add(" **************************");
+  Memo1->lines().add(engine::digitLine(resultDigits));
+  Memo1->lines().add(" Bilgi HESAPLANDI ");
+  if (RadioButton1->checked()) Edit3->setText(FloatToStr(value));
+  Memo1->lines().add(" /////////////////////////////////");
+}
 
 // "Bilgiyi topla": the selected workload by regrouped sums, one loop level less; the result only in the memo.
 void TForm1::Button5Click(TObject* /*Sender*/) {

@@ -1,15 +1,24 @@
-// The reduction step: every table value of the rows in use, reduced modulo each working modulus.
+// The reduction step: every table value of the rows in use, reduced modulo each working modulus, and on
+// request counted into residue histograms in the same pass.
 #pragma once
 
 #include "residue/modulus_tables.h"
+#include "window/engine/histogram.h"
 #include "window/engine/window_arrays.h"
 
 namespace engine {
 
 // For rows 0..rowCount-1, columns 0..3 and modulus indices 2..19: residues[r][c][i] = mekan[r][c] mod
 // primes[i], always in 0..primes[i]-1 (a negative value gives p minus the remainder of its magnitude, or 0).
-// A rowCount of 0 or less reduces nothing; rowCount must not exceed rowCap.
+// A rowCount of 0 or less reduces nothing; one above rowCap is taken as rowCap. primes[2..19] must be
+// positive. Other entries of `residues` keep what they hold. The rows are shared out among the machine's
+// cores; the call returns when all are done.
 void reduceRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
                 ResidueTable& residues);
+
+// reduceRows, and in the same pass `counts` set to the counts of the rows reduced, keyed as made (see
+// RowCounts); it must have been made for the same `primes`.
+void reduceAndCountRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
+                        ResidueTable& residues, RowCounts& counts);
 
 }  // namespace engine

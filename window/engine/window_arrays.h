@@ -1,22 +1,23 @@
 // Every array the window works on, in one zero-filled block. The block is about 1.64 GB of address space
-// but costs nothing until written: the system hands out zero pages on first touch.
+// but costs nothing until written: the system hands out zero pages on first touch, in 2 MB pages where it
+// can.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "residue/modulus_tables.h"
 
 namespace engine {
 
-inline constexpr int rowCap = 2'000'000;       // every handler caps the row count X here
-inline constexpr int tableRows = 2'000'010;    // rows of `mekan`; rows at and above rowCap are spare
-inline constexpr int residueRows = 2'000'004;  // rows of `residues`
-inline constexpr int columns = 4;              // values per row
-inline constexpr int residueModuli = 50;       // modulus indices of `residues` and `residueCounts`
-inline constexpr int residueValues = 200;      // residue values of the histograms
-inline constexpr int positionClasses = 200;    // row classes of the position histograms
+inline constexpr int rowCap = 2'000'000;         // every handler caps the row count X here
+inline constexpr int tableRows = 2'000'010;      // rows of `mekan`; rows at and above rowCap are spare
+inline constexpr int residueRows = 2'000'004;    // rows of `residues`
+inline constexpr int residueStride = 2'000'016;  // residueRows rounded up to whole 64-byte lines
+inline constexpr int columns = 4;                // values per row
+inline constexpr int residueModuli = 50;         // modulus indices of `residues` and `residueCounts`
+inline constexpr int residueValues = 200;        // residue values of the histograms
+inline constexpr int positionClasses = 200;      // row classes of the position histograms
 
 // The value table: mekan[r][c] is column c of row r.
 using ValueTable = std::int32_t[tableRows][columns];
@@ -24,8 +25,9 @@ using ValueTable = std::int32_t[tableRows][columns];
 //
 // Indexed row, column, modulus index like the other arrays, but laid out modulus-major: the rows of one
 // modulus index and column lie next to each other. A pass over one modulus then reads and writes one
-// contiguous run, and the pages of the modulus indices never used (0, 1, 20..49) are never touched.
-class ResidueTable {
+// contiguous run, and the pages of the modulus indices never used (0, 1, 20..49) are never touched. Each run
+// starts on a 64-byte boundary, so that whole vector stores fill it.
+class alignas(64) ResidueTable {
  public:
   // residues[r][c][i], as for a plain array; r < residueRows, c < columns, i < residueModuli.
   class RowRef {
@@ -56,7 +58,7 @@ class ResidueTable {
   const std::int32_t* column(int i, int c) const { return cells_[i][c]; }
 
  private:
-  std::int32_t cells_[residueModuli][columns][residueRows];
+  std::int32_t cells_[residueModuli][columns][residueStride];
 };
 // residueCounts[v][c][i]: rows whose column c has residue v modulo primes[i].
 using ResidueHistogram = std::int32_t[residueValues][columns][residueModuli];
@@ -79,12 +81,15 @@ struct WindowArrays {
   residue::OperationTable subTable;    // (j - k + primes[i]) mod primes[i]
 };
 
-struct FreeDeleter {
-  void operator()(void* block) const noexcept { std::free(block); }
+// Gives the block back to the system.
+struct UnmapDeleter {
+  void operator()(WindowArrays* block) const noexcept;
 };
-using WindowArraysPtr = std::unique_ptr<WindowArrays, FreeDeleter>;
+using WindowArraysPtr = std::unique_ptr<WindowArrays, UnmapDeleter>;
 
-// All arrays, zero-filled. Throws EOutOfMemory when the block cannot be had.
+// All arrays, zero-filled, in a block mapped on a 2 MB boundary, with `mekan` and `residues` marked for 2 MB
+// pages: the first write of the residue rows then costs one fault per 2 MB instead of one per 4 KB. Throws
+// EOutOfMemory when the block cannot be had.
 WindowArraysPtr allocateWindowArrays();
 
 }  // namespace engine

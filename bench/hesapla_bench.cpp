@@ -1,0 +1,255 @@
+// "Bilgiyi hesapla" at 2,000,000 rows: the first click after the table is filled and later clicks, each
+// measured in a fresh process so that the first write of the residue rows is counted, and the split of the
+// time among reduction with counting, evaluation and the running-sum part.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "tests/workload_oracle.h"
+#include "window/engine/histogram.h"
+#include "window/engine/histogram_workloads.h"
+#include "window/engine/reduction.h"
+#include "window/engine/running_sum.h"
+#include "window/form1.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the whole process, all threads, in ms: the work done, whatever else shares the cores.
+double processCpuMs() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+// Reports the process CPU time per iteration of a benchmark's loop.
+class CpuCounter {
+ public:
+  explicit CpuCounter(benchmark::State& state) : state_(state), start_(processCpuMs()) {}
+  ~CpuCounter() {
+    state_.counters["cpu_ms"] =
+        benchmark::Counter((processCpuMs() - start_) / static_cast<double>(state_.iterations()));
+  }
+
+ private:
+  benchmark::State& state_;
+  double start_;
+};
+
+// The choices measured: the four workloads, Zaman with both check boxes.
+const char* const workloadNames[] = {"dalga", "parca", "mekan", "zaman"};
+
+// ---- the driver: one fresh process ---------------------------------------------------------------------
+
+// Fills 2,000,000 rows with "Rasgele sayi uret", selects the workload, clicks "Bilgiyi hesapla" three times
+// and prints the times of the clicks in ms; checks the last digit line against the exact value. Exit status
+// 0 when it agrees, 2 when not.
+[[noreturn]] void clickDriver(int argc, char** argv, int workload) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  Application->Initialize(argc, argv);
+  Application->setErrorBoxShown(false);
+  auto form = std::make_unique<TForm1>(Application);
+  form->runOnCreate();
+  form->Edit1->setText("2000000");
+  form->Button1Click(form->Button1);
+  TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
+                                  form->RadioButton3};
+  radios[workload]->setChecked(true);
+  form->CheckBox1->setChecked(true);
+  form->CheckBox2->setChecked(true);
+
+  double times[3], cpu[3];
+  for (int click = 0; click < 3; ++click) {
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = processCpuMs();
+    form->Button4Click(form->Button4);
+    times[click] = millisecondsSince(start);
+    cpu[click] = processCpuMs() - cpuStart;
+  }
+  const auto values = oracle::closedForms([&](int r, int c) { return form->mekan[r][c]; }, engine::rowCap);
+  const oracle::cpp_int expected[] = {values.dalga, values.parca, values.mekan, values.zaman(true, true)};
+  const auto& lines = form->Memo1->lines().all();
+  const bool exact = Application->shownErrors().empty() && lines.size() >= 3 &&
+                     lines[lines.size() - 3] == oracle::digitLine(expected[workload]);
+  std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", times[0], times[1], times[2], cpu[0], cpu[1], cpu[2]);
+  std::fflush(stdout);
+  form.reset();
+  Application->Shutdown();
+  std::_Exit(exact ? 0 : 2);
+}
+
+// Runs the driver for a workload in a fresh process and reads the wall and CPU times of its three clicks.
+bool runDriver(int workload, double times[6]) {
+  int out[2];
+  if (pipe(out) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string self = "/proc/self/exe", flag = "--click-driver", which = std::to_string(workload);
+  char* argv[] = {self.data(), flag.data(), which.data(), nullptr};
+  pid_t pid = -1;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (started) waitpid(pid, &status, 0);
+  return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %lf", &times[0], &times[1], &times[2], &times[3],
+                     &times[4], &times[5]) == 6;
+}
+
+// ---- the benchmarks ------------------------------------------------------------------------------------
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// First and later click, each iteration a fresh process. The benchmark's time is the first click; the
+// counters give the median, minimum and maximum of first and later clicks over the processes, the first
+// process's first click apart (the machine's first use of memory can make it differ), and the median CPU
+// time of the process during a click, all threads together (the work, whatever else shares the cores).
+void BM_HesaplaClicks(benchmark::State& state) {
+  const int workload = static_cast<int>(state.range(0));
+  state.SetLabel(workloadNames[workload]);
+  std::vector<double> first, later, firstCpu, laterCpu;
+  for (auto _ : state) {
+    double times[6];
+    if (!runDriver(workload, times)) {
+      state.SkipWithError("the driver failed or its digits differ from the exact value");
+      return;
+    }
+    state.SetIterationTime(times[0] / 1000);
+    first.push_back(times[0]);
+    later.push_back(times[1]);
+    later.push_back(times[2]);
+    firstCpu.push_back(times[3]);
+    laterCpu.push_back(times[4]);
+    laterCpu.push_back(times[5]);
+  }
+  state.counters["first_ms"] = median(first);
+  state.counters["first_min_ms"] = *std::min_element(first.begin(), first.end());
+  state.counters["first_max_ms"] = *std::max_element(first.begin(), first.end());
+  state.counters["first_of_run1_ms"] = first.front();
+  state.counters["later_ms"] = median(later);
+  state.counters["later_min_ms"] = *std::min_element(later.begin(), later.end());
+  state.counters["later_max_ms"] = *std::max_element(later.begin(), later.end());
+  state.counters["first_cpu_ms"] = median(firstCpu);
+  state.counters["later_cpu_ms"] = median(laterCpu);
+}
+BENCHMARK(BM_HesaplaClicks)->DenseRange(0, 3)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The parts of a click on pages already written, in one process over one table of 2,000,000 random rows.
+struct Split {
+  Split() : arrays(engine::allocateWindowArrays()) {
+    residue::buildPrimeTable(arrays->primes);
+    residue::buildModTables(arrays->primes, arrays->mulTable, arrays->addTable, arrays->subTable);
+    std::mt19937 random(1);
+    for (int r = 0; r < engine::rowCap; ++r) {
+      for (int c = 0; c < engine::columns; ++c)
+        arrays->mekan[r][c] = static_cast<std::int32_t>(random() % 100'000);
+    }
+    counts = std::make_unique<engine::RowCounts>(arrays->primes, engine::CountKeys::rowClass);
+    pairs = std::make_unique<engine::RowCounts>(arrays->primes, engine::CountKeys::columnPairs);
+    engine::reduceAndCountRows(arrays->mekan, engine::rowCap, arrays->primes, arrays->residues, *counts);
+    engine::storeResidueCounts(*counts, arrays->residueCounts);
+  }
+  engine::HistogramArrays view() {
+    engine::WindowArrays& a = *arrays;
+    return {a.mekan,    a.primes,        a.mulTable,         a.addTable,      a.subTable,
+            a.residues, a.residueCounts, a.rowResidueCounts, a.rowResidueWork};
+  }
+  engine::WindowArraysPtr arrays;
+  std::unique_ptr<engine::RowCounts> counts;  // by row class
+  std::unique_ptr<engine::RowCounts> pairs;   // by column pairs
+};
+Split& split() {
+  static Split instance;
+  return instance;
+}
+
+// The reduction with the counting, by row class (Zaman's running-sum part needs it) or by column pairs (the
+// rest), and the residue histogram taken from the counts.
+void BM_ReduceAndCount(benchmark::State& state) {
+  Split& s = split();
+  engine::RowCounts& counts = state.range(0) == 0 ? *s.counts : *s.pairs;
+  state.SetLabel(state.range(0) == 0 ? "by row class" : "by column pairs");
+  CpuCounter cpu(state);
+  for (auto _ : state) {
+    engine::reduceAndCountRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues, counts);
+    engine::storeResidueCounts(counts, s.arrays->residueCounts);
+  }
+}
+BENCHMARK(BM_ReduceAndCount)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReduceOnly(benchmark::State& state) {
+  Split& s = split();
+  CpuCounter cpu(state);
+  for (auto _ : state)
+    engine::reduceRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues);
+}
+BENCHMARK(BM_ReduceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The evaluation of one workload (Zaman: its product part) for the 18 moduli.
+void BM_Evaluation(benchmark::State& state) {
+  Split& s = split();
+  const auto workload = static_cast<engine::Workload>(state.range(0));
+  state.SetLabel(workloadNames[state.range(0)]);
+  const engine::HistogramArrays arrays = s.view();
+  CpuCounter cpu(state);
+  for (auto _ : state) {
+    std::int32_t sum = 0;
+    for (int u = 2; u < residue::workingBound; ++u) sum += engine::histogramResidue(workload, u, arrays);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_Evaluation)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RunningSumPart(benchmark::State& state) {
+  Split& s = split();
+  engine::WindowArrays& a = *s.arrays;
+  CpuCounter cpu(state);
+  for (auto _ : state) {
+    std::int32_t sums[residue::workingBound] = {};
+    engine::addRunningSumPart(engine::rowCap, *s.counts, a.primes, a.rowResidueCounts, a.rowResidueWork, sums,
+                              [](int) {});
+    benchmark::DoNotOptimize(sums);
+  }
+}
+BENCHMARK(BM_RunningSumPart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--click-driver") clickDriver(argc, argv, std::atoi(argv[2]) & 3);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,208 @@
+// "Bilgiyi hesapla" through the real button: the estimate, the 28-digit line against the exact value, Edit3,
+// the progress bar and what the handler leaves in the arrays.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/conversions.h"
+#include "tests/window_fixture.h"
+#include "tests/workload_oracle.h"
+#include "window/engine/time_estimate.h"
+#include "window/form1.h"
+
+namespace {
+
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int largeRows = engine::rowCap;
+#else
+constexpr int largeRows = 50'000;  // Debug and sanitizer builds
+#endif
+
+const std::string stars = " **************************";
+const std::string done = " Bilgi HESAPLANDI ";
+const std::string slashes = " /////////////////////////////////";
+
+class HesaplaTest : public WindowTest {
+ protected:
+  enum Choice { dalga, parca, mekan, zaman, zamanRunningSum, zamanProduct, zamanNeither };
+
+  void choose(Choice choice) {
+    TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
+                                    form->RadioButton3};
+    click(radios[std::min<int>(choice, zaman)]);
+    form->CheckBox1->setChecked(choice != zamanProduct && choice != zamanNeither);
+    form->CheckBox2->setChecked(choice != zamanRunningSum && choice != zamanNeither);
+  }
+
+  void setRows(const std::vector<std::vector<std::int32_t>>& rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = rows[r][c];
+    }
+  }
+
+  // Clicks "Bilgiyi hesapla" and returns the lines it added to Memo1.
+  std::vector<std::string> hesapla(const std::string& rowCount) {
+    form->Edit1->setText(rowCount);
+    const std::vector<std::string> before = form->Memo1->lines().all();
+    click(form->Button4);
+    EXPECT_TRUE(Application->shownErrors().empty());
+    const std::vector<std::string>& after = form->Memo1->lines().all();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "lines are only appended";
+    return {after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()};
+  }
+
+  // The four closing lines with the digit line of the value.
+  static std::vector<std::string> resultLines(const oracle::cpp_int& value) {
+    return {stars, oracle::digitLine(value), done, slashes};
+  }
+
+  static oracle::cpp_int valueOf(const oracle::WorkloadValues& values, Choice choice) {
+    switch (choice) {
+      case dalga:
+        return values.dalga;
+      case parca:
+        return values.parca;
+      case mekan:
+        return values.mekan;
+      case zaman:
+        return values.zaman(true, true);
+      case zamanRunningSum:
+        return values.zaman(true, false);
+      case zamanProduct:
+        return values.zaman(false, true);
+      case zamanNeither:
+        return 0;
+    }
+    return 0;
+  }
+};
+
+TEST_F(HesaplaTest, ExamplesOfTheWorkloads) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> rows;
+    const char* rowCount;
+    Choice choice;
+    const char* digits;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"Dalga, two rows", {{1, 2, 3, 4}, {5, 6, 7, 8}}, "2", dalga, "0000000000000000000000000120"},
+    {"Parça, two rows", {{1, 2, 3, 4}, {5, 6, 7, 8}}, "2", parca, "0000000000000000000000000280"},
+    {"Mekan, two rows", {{1, 2, 3, 4}, {5, 6, 7, 8}}, "2", mekan, "0000000000000000000000000608"},
+    {"Zaman, two rows", {{1, 2, 3, 4}, {5, 6, 7, 8}}, "2", zaman, "0000000000000000000000001568"},
+    {"Zaman n=n+e+c-d", {{1, 2, 3, 4}, {5, 6, 7, 8}}, "2", zamanRunningSum, "0000000000000000000000001376"},
+    {"Zaman n=n+h*d", {{1, 2, 3, 4}, {5, 6, 7, 8}}, "2", zamanProduct, "0000000000000000000000000192"},
+    {"Zaman, neither", {{1, 2, 3, 4}, {5, 6, 7, 8}}, "2", zamanNeither, "0000000000000000000000000000"},
+    {"Dalga, all ones", {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, "3", dalga, "0000000000000000000000000009"},
+    {"Parça, all ones", {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, "3", parca, "0000000000000000000000000054"},
+    {"Mekan, all ones", {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, "3", mekan, "0000000000000000000000000081"},
+    {"Zaman, all ones", {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, "3", zaman, "0000000000000000000000000081"},
+    {"Zaman, running totals summing to 15", {{7, 0, 1, 1}, {-9, 0, 0, 0}}, "2", zaman, "0000000000000000000000000030"},
+    {"Mekan -4 shows as M - 4", {{0, 5, 1, 1}}, "1", mekan, "0000117288381359406970983266"},
+    {"no rows", {{1, 2, 3, 4}}, "0", mekan, "0000000000000000000000000000"},
+    {"negative row count", {{1, 2, 3, 4}}, "-4", zaman, "0000000000000000000000000000"},
+  };
+  // clang-format on
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    setRows(test.rows);
+    choose(test.choice);
+    form->Edit3->setText("kept");
+    EXPECT_EQ(hesapla(test.rowCount), (std::vector<std::string>{stars, test.digits, done, slashes}));
+    if (test.choice != parca) {
+      EXPECT_EQ(form->Edit3->text(), "kept");
+    }
+    const bool sweeps = test.choice != zamanNeither;
+    EXPECT_EQ(form->ProgressBar1->min(), 0);
+    EXPECT_EQ(form->ProgressBar1->max(), 20);
+    EXPECT_EQ(form->ProgressBar1->position(), sweeps ? 19 : 0);
+  }
+}
+
+TEST_F(HesaplaTest, ParcaShowsItsValueInEdit3) {
+  setRows({{1, 2, 3, 4}, {5, 6, 7, 8}});
+  choose(parca);
+  hesapla("2");
+  EXPECT_EQ(form->Edit3->text(), "280");
+  hesapla("0");
+  EXPECT_EQ(form->Edit3->text(), "0");
+  // A value at or above M, or a negative one, shows reduced modulo M.
+  setRows({{-3, 0, 1, 0}});
+  hesapla("1");
+  EXPECT_EQ(form->Edit3->text(), FloatToStr(117288381359406970983267.0));
+}
+
+TEST_F(HesaplaTest, EstimateLineComesFirstFrom465Rows) {
+  choose(parca);
+  EXPECT_EQ(hesapla("100").size(), 4u) << "the start-up table of 100 rows";
+  EXPECT_EQ(hesapla("464").size(), 4u);
+  const std::vector<std::string> lines = hesapla("465");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], *engine::timeEstimateLine(engine::Workload::parca, 465));
+  EXPECT_EQ(lines[1], stars);
+  choose(zaman);
+  EXPECT_EQ(hesapla("1000")[0], engine::zamanEstimateLine(engine::timeEstimate(1000).quadLoopYears));
+}
+
+TEST_F(HesaplaTest, BadRowCountStopsAfterClearingTheCounts) {
+  choose(mekan);
+  hesapla("100");
+  form->ProgressBar1->setPosition(7);
+  form->residueCounts[3][1][19] = 42;
+  form->residueCounts[61][1][19] = 43;  // beyond the residues of 61: not the handler's
+  const std::vector<std::string> memo = form->Memo1->lines().all();
+  form->Edit1->setText("12a");
+  click(form->Button4);
+  ASSERT_EQ(Application->shownErrors().size(), 1u);
+  EXPECT_EQ(form->Memo1->lines().all(), memo);
+  EXPECT_EQ(form->ProgressBar1->position(), 0);
+  EXPECT_EQ(form->ProgressBar1->max(), 20);
+  EXPECT_EQ(form->residueCounts[3][1][19], 0);
+  EXPECT_EQ(form->residueCounts[61][1][19], 43);
+}
+
+TEST_F(HesaplaTest, ArraysKeepTheResiduesAndCountsOfTheLastClick) {
+  setRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {-7, 0, 0, 0}});
+  form->residues[3][0][4] = 99;  // row 3 is not part of a three-row click
+  choose(dalga);
+  hesapla("3");
+  EXPECT_EQ(form->residues[2][3][19], 12);
+  EXPECT_EQ(form->residues[1][0][4], 0);
+  EXPECT_EQ(form->residues[3][0][4], 99);
+  EXPECT_EQ(form->residueCounts[1][0][2], 3);  // 1, 5 and 9 are odd
+  EXPECT_EQ(form->residueCounts[12][3][19], 1);
+  hesapla("4");
+  EXPECT_EQ(form->residues[3][0][4], 3);
+  EXPECT_EQ(form->residueCounts[1][0][2], 4);
+}
+
+// Seeded random tables of the largest size: the 28-digit line of every workload and check-box choice
+// against the exact value, with Edit1 above the cap for one of them.
+TEST_F(HesaplaTest, LargestTablesGiveTheExactDigits) {
+  const unsigned seed = 20251218;
+  std::mt19937 random(seed);
+  for (int r = 0; r < largeRows; ++r) {
+    for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = static_cast<std::int32_t>(random());
+  }
+  const oracle::WorkloadValues values =
+      oracle::closedForms([this](int r, int c) { return form->mekan[r][c]; }, largeRows);
+  const std::string rowCount = std::to_string(largeRows);
+  for (const Choice choice : {dalga, parca, mekan, zaman, zamanRunningSum, zamanProduct}) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", choice " + std::to_string(choice));
+    choose(choice);
+    const bool aboveCap = choice == mekan && largeRows == engine::rowCap;
+    const std::vector<std::string> lines = hesapla(aboveCap ? "2000001" : rowCount);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), resultLines(valueOf(values, choice)));
+    if (aboveCap) {
+      EXPECT_EQ(form->Edit1->text(), "2000001") << "the text stays as typed";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The workloads through residue histograms against their exact values, modulo each of the 18 moduli.
+#include "window/engine/histogram_workloads.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "residue/modulus_tables.h"
+#include "tests/workload_oracle.h"
+#include "window/engine/histogram.h"
+#include "window/engine/window_arrays.h"
+
+namespace {
+
+using engine::columns;
+using engine::Workload;
+using Row = std::vector<std::int32_t>;
+
+// Debug and sanitizer builds run the large cases at a smaller size.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int largeRows = engine::rowCap;
+constexpr int randomTables = 24;
+#else
+constexpr int largeRows = 60'000;
+constexpr int randomTables = 6;
+#endif
+
+struct Choice {
+  const char* name;
+  Workload workload;
+  bool runningSumPart;
+  bool productPart;
+};
+constexpr Choice everyChoice[] = {
+    {"Dalga", Workload::dalga, true, true},
+    {"Parça", Workload::parca, true, true},
+    {"Mekan", Workload::mekan, true, true},
+    {"Zaman", Workload::zaman, true, true},
+    {"Zaman n=n+e+c-d only", Workload::zaman, true, false},
+    {"Zaman n=n+h*d only", Workload::zaman, false, true},
+    {"Zaman neither part", Workload::zaman, false, false},
+};
+
+oracle::cpp_int expectedValue(const oracle::WorkloadValues& values, const Choice& choice) {
+  switch (choice.workload) {
+    case Workload::dalga:
+      return values.dalga;
+    case Workload::parca:
+      return values.parca;
+    case Workload::mekan:
+      return values.mekan;
+    case Workload::zaman:
+      return values.zaman(choice.runningSumPart, choice.productPart);
+  }
+  return 0;
+}
+
+class HistogramWorkloadTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    arrays_ = engine::allocateWindowArrays().release();
+    residue::buildPrimeTable(arrays_->primes);
+    residue::buildModTables(arrays_->primes, arrays_->mulTable, arrays_->addTable, arrays_->subTable);
+  }
+  static void TearDownTestSuite() { engine::UnmapDeleter()(arrays_); }
+
+  engine::HistogramArrays view() {
+    engine::WindowArrays& a = *arrays_;
+    return {a.mekan,    a.primes,        a.mulTable,         a.addTable,      a.subTable,
+            a.residues, a.residueCounts, a.rowResidueCounts, a.rowResidueWork};
+  }
+
+  void setRows(const std::vector<Row>& rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < columns; ++c) mekan[r][c] = rows[r][c];
+    }
+  }
+
+  // The 18 residues the histograms give for the choice, each against the exact value, and the progress
+  // positions: one sweep 2..19 per part computed.
+  void expectExact(int rowCount, const Choice& choice, const oracle::WorkloadValues& values) {
+    SCOPED_TRACE(choice.name);
+    std::int32_t sums[residue::workingBound] = {};
+    std::vector<int> positions;
+    engine::clearResidueCounts(arrays_->primes, arrays_->residueCounts);
+    engine::computeByHistograms(view(), rowCount,
+                                {choice.workload, choice.runningSumPart, choice.productPart}, sums,
+                                [&](int u) { positions.push_back(u); });
+    const oracle::cpp_int expected = expectedValue(values, choice);
+    for (int u = 2; u < residue::workingBound; ++u) {
+      const std::int32_t m = arrays_->primes[u];
+      EXPECT_EQ(sums[u], oracle::residue(expected, m)) << "modulus " << m;
+    }
+    const int sweeps = choice.workload != Workload::zaman ? 1 : choice.runningSumPart + choice.productPart;
+    ASSERT_EQ(positions.size(), 18u * sweeps);
+    for (std::size_t k = 0; k < positions.size(); ++k) EXPECT_EQ(positions[k], 2 + static_cast<int>(k % 18));
+  }
+
+  oracle::WorkloadValues exactValues(int rowCount) {
+    return oracle::closedForms([this](int r, int c) { return mekan[r][c]; }, rowCount);
+  }
+
+  static engine::WindowArrays* arrays_;
+  engine::ValueTable& mekan = arrays_->mekan;
+};
+engine::WindowArrays* HistogramWorkloadTest::arrays_ = nullptr;
+
+struct EdgeCase {
+  const char* name;
+  std::vector<Row> rows;
+  int rowCount;
+};
+
+const EdgeCase edgeCases[] = {
+    {"no rows; the table's rows are ignored", {{3, 4, 5, 6}}, 0},
+    {"negative row count", {{3, 4, 5, 6}}, -5},
+    {"one row", {{1, 2, 3, 4}}, 1},
+    {"two rows of the workloads' example", {{1, 2, 3, 4}, {5, 6, 7, 8}}, 2},
+    {"three rows of the workloads' example", {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}, 3},
+    {"all ones: every running-sum term is 0", {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, 3},
+    {"running totals 1, 2, 2, ... summing to 15", {{7, 0, 1, 1}, {-9, 0, 0, 0}}, 2},
+    {"column 1 outweighs the products: Mekan -4", {{0, 5, 1, 1}}, 1},
+    {"negative values", {{-1, -2, -3, -4}, {-5, 6, -7, 8}, {9, -10, 11, -12}, {0, 0, -61, 61}}, 4},
+    {"values at the ends of 32 bits",
+     {{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX},
+      {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN},
+      {INT32_MIN + 1, -1, INT32_MAX - 1, 1},
+      {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+      {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}},
+     5},
+    {"values divisible by moduli",
+     {{0, 223'092'870, -2'007'835'830, 2'007'835'830}, {30030, -30030, 61, 59}},
+     2},
+};
+
+TEST_F(HistogramWorkloadTest, EdgeCasesAreExactForEveryWorkloadAndPart) {
+  for (const EdgeCase& edge : edgeCases) {
+    SCOPED_TRACE(edge.name);
+    setRows(edge.rows);
+    const oracle::WorkloadValues values = exactValues(edge.rowCount);
+    for (const Choice& choice : everyChoice) expectExact(edge.rowCount, choice, values);
+  }
+}
+
+// The oracle's closed forms against the loops as written, on the edge tables and a few small random ones.
+TEST_F(HistogramWorkloadTest, ClosedFormsAgreeWithTheLoops) {
+  auto same = [](const oracle::WorkloadValues& a, const oracle::WorkloadValues& b) {
+    return a.dalga == b.dalga && a.parca == b.parca && a.mekan == b.mekan &&
+           a.zamanProduct == b.zamanProduct && a.zamanRunning == b.zamanRunning;
+  };
+  for (const EdgeCase& edge : edgeCases) {
+    setRows(edge.rows);
+    const auto table = [this](int r, int c) { return mekan[r][c]; };
+    EXPECT_TRUE(same(oracle::closedForms(table, edge.rowCount), oracle::byLoops(table, edge.rowCount)))
+        << edge.name;
+  }
+  const auto example = oracle::closedForms([](int r, int c) { return r * 4 + c + 1; }, 2);
+  EXPECT_EQ(example.dalga, 120);
+  EXPECT_EQ(example.parca, 280);
+  EXPECT_EQ(example.mekan, 608);
+  EXPECT_EQ(example.zamanRunning, 1376);
+  EXPECT_EQ(example.zamanProduct, 192);
+  const auto running = oracle::closedForms([](int r, int c) { return r == 0 && c >= 2 ? 1 : 0; }, 2);
+  EXPECT_EQ(running.zamanRunning, 30);
+  std::mt19937 random(99);
+  for (int rowCount = 1; rowCount <= 6; ++rowCount) {
+    std::vector<Row> rows(rowCount, Row(columns));
+    for (Row& row : rows) {
+      for (std::int32_t& value : row) value = static_cast<std::int32_t>(random());
+    }
+    const auto table = [&rows](int r, int c) { return rows[r][c]; };
+    EXPECT_TRUE(same(oracle::closedForms(table, rowCount), oracle::byLoops(table, rowCount))) << rowCount;
+  }
+}
+
+// Random tables of several shapes: full 32-bit values, the window's random fill range, a handful of small
+// signed values (many equal residues), and a constant column. Each table runs Dalga, Parça and Mekan, and
+// Zaman with one of its four check-box choices in turn.
+TEST_F(HistogramWorkloadTest, RandomTablesAreExact) {
+  for (int table = 0; table < randomTables; ++table) {
+    const unsigned seed = 1000 + table;
+    std::mt19937 random(seed);
+    const int rowCount = table % 8 == 7 ? 100'000 + static_cast<int>(random() % 100'000)
+                                        : 1 + static_cast<int>(random() % 5000);
+    const int shape = table % 4;
+    for (int r = 0; r < rowCount; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        const std::uint32_t bits = random();
+        mekan[r][c] = shape == 0   ? static_cast<std::int32_t>(bits)
+                      : shape == 1 ? static_cast<std::int32_t>(bits % 100'000)
+                      : shape == 2 ? static_cast<std::int32_t>(bits % 9) - 4
+                                   : (c == 1 ? -123'456'789 : static_cast<std::int32_t>(bits));
+      }
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(rowCount) + " rows, shape " +
+                 std::to_string(shape));
+    const oracle::WorkloadValues values = exactValues(rowCount);
+    for (int k = 0; k < 3; ++k) expectExact(rowCount, everyChoice[k], values);
+    expectExact(rowCount, everyChoice[3 + table % 4], values);
+  }
+}
+
+// The largest tables: every count, pair and triple count far beyond 32 bits, for every choice.
+TEST_F(HistogramWorkloadTest, LargestTablesAreExact) {
+  const unsigned seed = 4242;
+  std::mt19937 random(seed);
+  for (int r = 0; r < largeRows; ++r) {
+    for (int c = 0; c < columns; ++c) mekan[r][c] = static_cast<std::int32_t>(random());
+  }
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(largeRows) + " rows");
+  const oracle::WorkloadValues values = exactValues(largeRows);
+  for (const Choice& choice : everyChoice) expectExact(largeRows, choice, values);
+
+  // One value everywhere: each histogram is a single spike of the full row count.
+  for (int r = 0; r < largeRows; ++r) {
+    for (int c = 0; c < columns; ++c) mekan[r][c] = INT32_MIN;
+  }
+  const oracle::WorkloadValues spikes = exactValues(largeRows);
+  expectExact(largeRows, everyChoice[2], spikes);
+  expectExact(largeRows, everyChoice[3], spikes);
+}
+
+TEST_F(HistogramWorkloadTest, NoWorkloadOnlyReduces) {
+  setRows({{-7, 0, 0, 0}});
+  arrays_->residues[0][0][4] = 0;
+  std::int32_t sums[residue::workingBound] = {};
+  int calls = 0;
+  engine::computeByHistograms(view(), 1, {std::nullopt, true, true}, sums, [&](int) { ++calls; });
+  EXPECT_EQ(arrays_->residues[0][0][4], 3);
+  EXPECT_EQ(calls, 0);
+  for (int u = 2; u < residue::workingBound; ++u) EXPECT_EQ(sums[u], 0);
+}
+
+TEST(DigitLine, TwentyEightDigitsMostSignificantFirst) {
+  residue::DigitArray digits{};
+  for (int p = 2; p <= 29; ++p) digits[p] = (p - 2) % 10;
+  digits[30] = 7;  // beyond the line
+  EXPECT_EQ(engine::digitLine(digits), "7654321098765432109876543210");
+}
+
+}  // namespace

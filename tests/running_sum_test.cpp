@@ -1,0 +1,153 @@
+// Zaman's running-sum part by position classes, and the position histograms it leaves behind.
+#include "window/engine/running_sum.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "residue/modulus_tables.h"
+#include "tests/workload_oracle.h"
+#include "window/engine/histogram.h"
+#include "window/engine/reduction.h"
+#include "window/engine/window_arrays.h"
+
+namespace {
+
+using engine::columns;
+
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int largeRows = 200'003;
+#else
+constexpr int largeRows = 20'003;  // Debug and sanitizer builds
+#endif
+
+class RunningSumTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    arrays_ = engine::allocateWindowArrays().release();
+    residue::buildPrimeTable(arrays_->primes);
+  }
+  static void TearDownTestSuite() { engine::UnmapDeleter()(arrays_); }
+
+  // Reduces the table, counts row classes from `residues` and adds the running-sum part into `sums`.
+  std::vector<int> addPart(int rowCount, std::int32_t sums[]) {
+    engine::reduceRows(a.mekan, rowCount, a.primes, a.residues);
+    engine::RowCounts counts(a.primes, engine::CountKeys::rowClass);
+    engine::countRowClasses(a.residues, rowCount, counts);
+    std::vector<int> positions;
+    engine::addRunningSumPart(rowCount, counts, a.primes, a.rowResidueCounts, a.rowResidueWork, sums,
+                              [&](int u) { positions.push_back(u); });
+    return positions;
+  }
+
+  void expectPart(int rowCount, const std::string& what) {
+    SCOPED_TRACE(what);
+    std::int32_t sums[residue::workingBound] = {};
+    for (int u = 2; u < residue::workingBound; ++u) sums[u] = u % a.primes[u];  // added to, not replaced
+    const std::vector<int> positions = addPart(rowCount, sums);
+    const oracle::cpp_int running =
+        oracle::closedForms([this](int r, int c) { return a.mekan[r][c]; }, rowCount).zamanRunning;
+    for (int u = 2; u < residue::workingBound; ++u) {
+      const std::int32_t m = a.primes[u];
+      EXPECT_EQ(sums[u], (u % m + oracle::residue(running, m)) % m) << "modulus " << m;
+    }
+    std::vector<int> sweep;
+    for (int u = 2; u < residue::workingBound; ++u) sweep.push_back(u);
+    EXPECT_EQ(positions, sweep);
+  }
+
+  static engine::WindowArrays* arrays_;
+  engine::WindowArrays& a = *arrays_;
+};
+engine::WindowArrays* RunningSumTest::arrays_ = nullptr;
+
+TEST_F(RunningSumTest, SmallTablesWithKnownParts) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> rows;
+    int rowCount;
+    int value;  // the running-sum part
+  };
+  const Case cases[] = {
+      {"no rows", {{1, 2, 3, 4}}, 0, 0},
+      {"negative row count", {{1, 2, 3, 4}}, -3, 0},
+      {"one row: X * (v3*v2 - v1)", {{9, 5, 3, 4}}, 1, 7},
+      {"running totals 1, 2, 2, ... summing to 15", {{7, 0, 1, 1}, {-9, 0, 0, 0}}, 2, 30},
+      {"the workloads' two-row example", {{1, 2, 3, 4}, {5, 6, 7, 8}}, 2, 1376},
+      {"all ones", {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, 3, 0},
+      {"a negative part shows as its residues", {{0, 5, 1, 1}}, 1, -4},
+  };
+  for (const Case& test : cases) {
+    for (std::size_t r = 0; r < test.rows.size(); ++r) {
+      for (int c = 0; c < columns; ++c) a.mekan[r][c] = test.rows[r][c];
+    }
+    expectPart(test.rowCount, test.name);
+    EXPECT_EQ(oracle::closedForms([this](int r, int c) { return a.mekan[r][c]; }, test.rowCount).zamanRunning,
+              test.value)
+        << test.name;
+  }
+}
+
+TEST_F(RunningSumTest, RandomTablesAreExact) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    std::mt19937 random(seed);
+    const int rowCount = seed == 6 ? largeRows : 1 + static_cast<int>(random() % 3000);
+    for (int r = 0; r < rowCount; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        a.mekan[r][c] =
+            seed % 2 ? static_cast<std::int32_t>(random()) : static_cast<std::int32_t>(random() % 200) - 100;
+      }
+    }
+    expectPart(rowCount, "seed " + std::to_string(seed) + ", " + std::to_string(rowCount) + " rows");
+  }
+}
+
+// After the call the histograms of m = 61 stay: row counts exactly, pair and triple counts modulo 61, each
+// against a count over every row, pair and triple.
+TEST_F(RunningSumTest, PositionHistogramsOfTheLastModulusStay) {
+  const int rowCount = 70;
+  const std::int64_t m = 61;
+  std::mt19937 random(11);
+  for (int r = 0; r < rowCount; ++r) {
+    for (int c = 0; c < columns; ++c) a.mekan[r][c] = static_cast<std::int32_t>(random());
+  }
+  for (int p = 0; p < engine::positionClasses; ++p) {
+    for (int c = 0; c < columns; ++c) {
+      for (int v = 0; v < engine::residueValues; ++v)
+        a.rowResidueWork[p][c][v] = a.rowResidueCounts[p][c][v] = 99;
+    }
+  }
+  std::int32_t sums[residue::workingBound] = {};
+  addPart(rowCount, sums);
+
+  auto residue = [&](int r, int c) { return (a.mekan[r][c] % m + m) % m; };
+  std::vector<std::int64_t> rows(m * columns * m), pairs(m * m), triples(m * m);
+  const std::int64_t x = rowCount;
+  for (int i = 0; i < rowCount; ++i) {
+    for (int c = 0; c < columns; ++c) ++rows[(i % m * columns + c) * m + residue(i, c)];
+    for (int j = 0; j < rowCount; ++j) {
+      const std::int64_t pairValue = residue(i, 3) * residue(j, 2);
+      ++pairs[(i * x * x + j * x) % m * m + pairValue % m];
+      for (int k = 0; k < rowCount; ++k) {
+        ++triples[(i * x * x + j * x + k) % m * m + ((pairValue - residue(k, 1)) % m + m) % m];
+      }
+    }
+  }
+  for (int p = 0; p < m; ++p) {
+    for (int v = 0; v < m; ++v) {
+      for (int c = 0; c < columns; ++c)
+        ASSERT_EQ(a.rowResidueCounts[p][c][v], rows[(p * columns + c) * m + v]);
+      ASSERT_EQ(a.rowResidueWork[p][0][v], 0);
+      ASSERT_EQ(a.rowResidueWork[p][1][v], pairs[p * m + v] % m) << p << " " << v;
+      ASSERT_EQ(a.rowResidueWork[p][2][v], triples[p * m + v] % m) << p << " " << v;
+      ASSERT_EQ(a.rowResidueWork[p][3][v], 0);
+    }
+  }
+  EXPECT_EQ(a.rowResidueCounts[61][0][0], 99);
+  EXPECT_EQ(a.rowResidueWork[0][1][61], 99);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "window/engine/histogram_workloads.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/conversions.h"
+#include "window/engine/reduction.h"
+#include "window/engine/running_sum.h"
+
+namespace engine {
+
+namespace {
+
+// Residue rows padded with zeros to a fixed length, so that every inner loop is one whole vector loop. The
+// operation tables are read over the same length: their entries past the modulus are 0 (and lie inside
+// their 114 columns), and are multiplied by padding zeros anyway.
+constexpr int lanes = 64;
+static_assert(lanes <= residue::operandRange);
+
+using Lane = std::int32_t[lanes];
+using Table = std::int32_t[residue::operandRange][residue::operandRange];
+
+// a[0..63] . b[0..63]. Every caller passes residues and reduced counts, all below 61, so the sum stays below
+// 64 * 60 * 60.
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] std::int32_t dot(
+    const std::int32_t* a, const std::int32_t* b) {
+  std::int32_t sum = 0;
+  for (int k = 0; k < lanes; ++k) sum += a[k] * b[k];
+  return sum;
+}
+
+// The counts of one modulus, each reduced modulo m: only their residues enter a residue of the result.
+struct ReducedCounts {
+  alignas(64) Lane h[columns];
+};
+
+ReducedCounts reducedCounts(const ResidueHistogram& residueCounts, int u, std::int32_t m) {
+  ReducedCounts counts{};
+  for (int c = 0; c < columns; ++c) {
+    for (std::int32_t v = 0; v < m; ++v) counts.h[c][v] = residueCounts[v][c][u] % m;
+  }
+  return counts;
+}
+
+// In every evaluation below, a term is the table value times the counts of its residues. Instead of
+// reducing after each multiplication, the terms of the innermost loop are summed first and reduced once,
+// and the outer factors are applied to that residue: the same residue, since reduction commutes with sums
+// and products. Bounds: table values and reduced counts are below 61, so an inner sum over 64 lanes stays
+// below 64 * 60 * 60 = 230,400, and an outer sum of at most 61 reduced inner sums times a reduced count
+// below 61 * 60 * 60 = 219,600; both fit easily in 32 and 64 bits.
+
+// Dalga, loops a2, a3: a2*a3 weighted by h2(a2) h3(a3).
+std::int32_t dalgaResidue(std::int32_t m, const Table& mul, const ReducedCounts& n) {
+  std::int64_t sum = 0;
+  for (std::int32_t a2 = 0; a2 < m; ++a2) {
+    if (n.h[2][a2] == 0) continue;
+    sum += std::int64_t{dot(mul[a2], n.h[3]) % m} * n.h[2][a2];
+  }
+  return static_cast<std::int32_t>(sum % m);
+}
+
+// Parça, loops a0, a1, a2: a2*(a0+a1) weighted by h0(a0) h1(a1) h2(a2). byOperand[d][a2] = mul[a2][d], so
+// that the innermost loop over a2 reads a row.
+std::int32_t parcaResidue(std::int32_t m, const Table& mul, const Table& add, const ReducedCounts& n) {
+  alignas(64) Lane byOperand[lanes] = {};
+  for (std::int32_t d = 0; d < m; ++d) {
+    for (std::int32_t a2 = 0; a2 < m; ++a2) byOperand[d][a2] = mul[a2][d];
+  }
+  std::int64_t sum = 0;
+  for (std::int32_t a0 = 0; a0 < m; ++a0) {
+    if (n.h[0][a0] == 0) continue;
+    std::int64_t inner = 0;
+    for (std::int32_t a1 = 0; a1 < m; ++a1) {
+      if (n.h[1][a1] == 0) continue;
+      inner += std::int64_t{dot(byOperand[add[a0][a1]], n.h[2]) % m} * n.h[1][a1];
+    }
+    sum += inner % m * n.h[0][a0];
+  }
+  return static_cast<std::int32_t>(sum % m);
+}
+
+// For each a1, the counts h0 gathered by the product a1*a0: byProduct[a1][x] = the sum of h0(a0) over the a0
+// with mul[a1][a0] = x, reduced. An innermost loop over a0 of terms f(mul[a1][a0]) * h0(a0) is then the
+// loop over x of f(x) * byProduct[a1][x]: the same terms, grouped by x.
+void gatherByProduct(std::int32_t m, const Table& mul, const ReducedCounts& n, Lane byProduct[]) {
+  for (std::int32_t a1 = 0; a1 < m; ++a1) {
+    for (std::int32_t a0 = 0; a0 < m; ++a0) byProduct[a1][mul[a1][a0]] += n.h[0][a0];
+    for (std::int32_t x = 0; x < m; ++x) byProduct[a1][x] %= m;
+  }
+}
+
+// Mekan, loops a3, a2, a1, a0: ((a3*a2) - a1) + (a1*a0) weighted by h3(a3) h2(a2) h1(a1) h0(a0).
+std::int32_t mekanResidue(std::int32_t m, const Table& mul, const Table& add, const Table& sub,
+                          const ReducedCounts& n) {
+  alignas(64) Lane byProduct[lanes] = {};
+  gatherByProduct(m, mul, n, byProduct);
+  std::int64_t sum = 0;
+  for (std::int32_t a3 = 0; a3 < m; ++a3) {
+    if (n.h[3][a3] == 0) continue;
+    for (std::int32_t a2 = 0; a2 < m; ++a2) {
+      if (n.h[2][a2] == 0) continue;
+      const std::int32_t c = mul[a3][a2];
+      std::int64_t inner = 0;
+      for (std::int32_t a1 = 0; a1 < m; ++a1) {
+        if (n.h[1][a1] == 0) continue;
+        inner += std::int64_t{dot(add[sub[c][a1]], byProduct[a1]) % m} * n.h[1][a1];
+      }
+      sum += inner % m * (n.h[3][a3] * n.h[2][a2] % m);
+    }
+  }
+  return static_cast<std::int32_t>(sum % m);
+}
+
+// Zaman's product part, loops a3, a2, a1, a0: a1*a0 weighted by h3(a3) h2(a2) h1(a1) h0(a0).
+std::int32_t zamanProductResidue(std::int32_t m, const Table& mul, const ReducedCounts& n) {
+  std::int64_t sum = 0;
+  for (std::int32_t a3 = 0; a3 < m; ++a3) {
+    if (n.h[3][a3] == 0) continue;
+    for (std::int32_t a2 = 0; a2 < m; ++a2) {
+      if (n.h[2][a2] == 0) continue;
+      std::int64_t inner = 0;
+      for (std::int32_t a1 = 0; a1 < m; ++a1) {
+        if (n.h[1][a1] == 0) continue;
+        inner += std::int64_t{dot(mul[a1], n.h[0]) % m} * n.h[1][a1];
+      }
+      sum += inner % m * (n.h[3][a3] * n.h[2][a2] % m);
+    }
+  }
+  return static_cast<std::int32_t>(sum % m);
+}
+
+}  // namespace
+
+std::int32_t histogramResidue(Workload workload, int u, const HistogramArrays& arrays) {
+  const std::int32_t m = arrays.primes[u];
+  if (m < 1 || m > lanes) throw std::invalid_argument("histogramResidue: modulus out of range");
+  const ReducedCounts counts = reducedCounts(arrays.residueCounts, u, m);
+  switch (workload) {
+    case Workload::dalga:
+      return dalgaResidue(m, arrays.mulTable[u], counts);
+    case Workload::parca:
+      return parcaResidue(m, arrays.mulTable[u], arrays.addTable[u], counts);
+    case Workload::mekan:
+      return mekanResidue(m, arrays.mulTable[u], arrays.addTable[u], arrays.subTable[u], counts);
+    case Workload::zaman:
+      return zamanProductResidue(m, arrays.mulTable[u], counts);
+  }
+  return 0;
+}
+
+void computeByHistograms(const HistogramArrays& arrays, int rowCount, const HistogramChoice& choice,
+                         std::int32_t sumResidues[], const ModulusProgress& progress) {
+  if (!choice.workload) {
+    reduceRows(arrays.mekan, rowCount, arrays.primes, arrays.residues);
+    return;
+  }
+  const Workload workload = *choice.workload;
+  const bool runningSum = workload == Workload::zaman && choice.runningSumPart;
+  RowCounts counts(arrays.primes, runningSum ? CountKeys::rowClass : CountKeys::columnPairs);
+  reduceAndCountRows(arrays.mekan, rowCount, arrays.primes, arrays.residues, counts);
+  storeResidueCounts(counts, arrays.residueCounts);
+
+  const bool sweep = workload != Workload::zaman || choice.productPart;
+  for (int u = 2; sweep && u < residue::workingBound; ++u) {
+    progress(u);
+    sumResidues[u] = (sumResidues[u] + histogramResidue(workload, u, arrays)) % arrays.primes[u];
+  }
+  if (runningSum) {
+    addRunningSumPart(rowCount, counts, arrays.primes, arrays.rowResidueCounts, arrays.rowResidueWork,
+                      sumResidues, progress);
+  }
+}
+
+std::string digitLine(const residue::DigitArray& resultDigits) {
+  std::string line;
+  for (int u = 2; u <= 29; ++u) line += IntToStr(resultDigits[31 - u]);
+  return line;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// The workloads computed through residue histograms: modulo each working modulus, a sum over the table's
+// rows becomes a sum over residue values weighted by how many rows have them, so its cost no longer depends
+// on the row count. The 18 residues of a result determine it modulo the product of the moduli.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "residue/modulus_tables.h"
+#include "window/engine/histogram.h"
+#include "window/engine/window_arrays.h"
+#include "window/engine/workload.h"
+
+namespace engine {
+
+// Told the modulus index u at the start of each sweep step.
+using ModulusProgress = std::function<void(int u)>;
+
+// The window arrays the computation reads and writes.
+struct HistogramArrays {
+  const ValueTable& mekan;
+  const residue::PrimeTable& primes;  // a built modulus table
+  const residue::OperationTable& mulTable;
+  const residue::OperationTable& addTable;
+  const residue::OperationTable& subTable;
+  ResidueTable& residues;
+  ResidueHistogram& residueCounts;
+  PositionHistogram& rowResidueCounts;
+  PositionHistogram& rowResidueWork;
+};
+
+struct HistogramChoice {
+  std::optional<Workload> workload;  // none: only the reduction step runs
+  bool runningSumPart = true;        // Zaman: CheckBox1 ("n=n+e+c-d")
+  bool productPart = true;           // Zaman: CheckBox2 ("n=n+h*d")
+};
+
+// The whole computation over rows 0..rowCount-1 (none for 0 or less; at most rowCap): the reduction step
+// into `residues`, the residue histogram into `residueCounts` (entries v < primes[u] of the indices 2..19;
+// the caller clears them first), then for each u from 2 to 19 the residue of the chosen workload's value
+// modulo primes[u] added into sumResidues[u] (kept in 0..primes[u]-1). Dalga, Parça and Mekan make one sweep
+// over u; Zaman makes one for its product part and then, through addRunningSumPart, one for its running-sum
+// part, each only when chosen. progress(u) is called at the start of each step of each sweep, on the calling
+// thread.
+void computeByHistograms(const HistogramArrays& arrays, int rowCount, const HistogramChoice& choice,
+                         std::int32_t sumResidues[], const ModulusProgress& progress);
+
+// The residue modulo primes[u] of one workload's value (Zaman: its product part only), from the row
+// histogram residueCounts[v][c][u], with the operation tables doing the residue arithmetic as the workload
+// states it. primes[u] must lie in 1..64 (std::invalid_argument otherwise). The value summed is, over all
+// rows i, j, k, l below the row count:
+//   Dalga  mekan[i][2]*mekan[j][3]
+//   Parça  (mekan[i][0] + mekan[j][1]) * mekan[k][2]
+//   Mekan  mekan[i][3]*mekan[j][2] - mekan[k][1] + mekan[l][0]*mekan[k][1]
+//   Zaman  mekan[l][0]*mekan[k][1]
+std::int32_t histogramResidue(Workload workload, int u, const HistogramArrays& arrays);
+
+// 28 decimal digits, resultDigits[29] first and resultDigits[2] last.
+std::string digitLine(const residue::DigitArray& resultDigits);
+
+}  // namespace engine
