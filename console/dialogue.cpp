@@ -66,7 +66,8 @@ void generateRows(std::ostream& out, Table& table, Generator& generator, std::in
 
 }  // namespace
 
-void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table) {
+void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table,
+                 const DialogueSettings& settings) {
   Generator generator;
   std::int32_t rowCount = 0;
   double result = 0;
@@ -89,7 +90,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
         if (!read(sourceChoice)) {
           state = State::end;
         } else if (sourceChoice == 1) {
-          rowCount = readListFile(listFileName, table, out);
+          rowCount = readListFile(settings.listFile, table, out);
           state = State::workloadQuestion;
         } else if (sourceChoice == 2) {
           state = State::generation;
@@ -115,7 +116,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
           state = State::end;
           break;
         }
-        if (answer == 1) writeListFile(listFileName, table, rowCount, out, err);
+        if (answer == 1) writeListFile(settings.listFile, table, rowCount, out, err);
         state = State::workloadQuestion;
         break;
 
@@ -127,7 +128,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
           break;
         }
         rowCount = cappedRowCount(rowCount);
-        result = runWorkload(workloadChoice, table, rowCount);
+        result = settings.runWorkload(workloadChoice, table, rowCount);
         state = State::resultDisplay;
         break;
 

@@ -1,8 +1,10 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
-
+#include <QTranslator>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,11 +25,25 @@ TApplication::~TApplication() = default;
 
 void TApplication::Shutdown() {
   forms_.clear();
+  qtTexts_.reset();
   qt_.reset();
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
-  if (!qt_) qt_ = std::make_unique<QApplication>(argc, argv);
+  if (!qt_) {
+    qt_ = std::make_unique<QApplication>(argc, argv);
+    qtTexts_ = std::make_unique<QTranslator>();
+    // Without the file (Debian's qt6-translations-l10n) Qt's texts stay in English.
+    if (qtTexts_->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(qtTexts_.get());
+    }
+  }
+  // Qt has set every category to the user's locale. Numbers that the C library reads and writes (printf,
+  // strtod and the like) keep the C locale's form; the user's decimal separator and time format are taken
+  // into FormatSettings instead.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  FormatSettings = TFormatSettings::ofLocale("");
 }
 
 void TApplication::Run() {
@@ -53,7 +69,7 @@ void TApplication::dispatch(const std::function<void()>& handler) noexcept {
 void TApplication::ShowException(const std::exception& error) {
   shownErrors_.emplace_back(error.what());
   if (!errorBoxShown_ || !qt_) return;
-  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("calvora"), toQString(error.what()));
+  QMessageBox::critical(QApplication::activeWindow(), toQString(errorBoxTitle), toQString(error.what()));
 }
 
 void TApplication::ProcessMessages() {

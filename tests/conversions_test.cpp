@@ -175,23 +175,56 @@ TEST(FloatToStr, AgreesWithPrintfOnRandomDoubles) {
   }
 }
 
-TEST(FloatToStr, OneArgumentFormUsesTheLocaleSeparator) {
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
+TEST(FloatToStr, OneArgumentFormUsesTheFormatSettingsAlone) {
+  const TFormatSettings saved = FormatSettings;
+  EXPECT_EQ(FormatSettings.decimalSeparator, ".") << "the C locale's until the application starts";
   EXPECT_EQ(FloatToStr(-12.25), "-12.25");
   EXPECT_EQ(FloatToStr(1.5e20), "1.5E20");
 
-  const char* commaLocales[] = {"tr_TR.UTF-8", "tr_TR.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"};
-  const char* found = nullptr;
-  for (const char* name : commaLocales) {
-    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-      found = name;
-      break;
-    }
-  }
-  if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
-  const std::string result = FloatToStr(-12.25);
+  FormatSettings.decimalSeparator = ",";
+  EXPECT_EQ(FloatToStr(-12.25), "-12,25");
+  EXPECT_EQ(FloatToStr(1.5e20), "1,5E20");
+
+  // The C library's locale plays no part.
+  FormatSettings = saved;
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "tr_TR.UTF-8"), nullptr) << "run scripts/install-deps.sh";
+  const std::string underTurkishC = FloatToStr(-12.25);
   std::setlocale(LC_NUMERIC, "C");
-  EXPECT_EQ(result, "-12,25") << found;
+  EXPECT_EQ(underTurkishC, "-12.25");
+}
+
+// ---- FormatSettings ------------------------------------------------------------------------------------
+
+// The locales the tests need are installed by scripts/install-deps.sh; a missing one fails here.
+TEST(FormatSettings, FollowTheLocaleNamed) {
+  struct Row {
+    const char* locale;
+    const char* separator;
+    const char* floatText;  // FloatToStr(-12345678.9)
+    const char* timeText;   // TimeToStr(21:07:05), TimeToStr(09:30:00)
+    const char* morningText;
+  };
+  const Row rows[] = {
+      {"C", ".", "-12345678.9", "21:07:05", "09:30:00"},
+      {"tr_TR.UTF-8", ",", "-12345678,9", "21:07:05", "09:30:00"},
+      {"en_US.UTF-8", ".", "-12345678.9", "09:07:05 PM", "09:30:00 AM"},
+  };
+  const TFormatSettings saved = FormatSettings;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.locale);
+    locale_t installed = newlocale(LC_ALL_MASK, row.locale, locale_t{});
+    ASSERT_NE(installed, locale_t{}) << row.locale << " is not installed: run scripts/install-deps.sh";
+    freelocale(installed);
+    FormatSettings = TFormatSettings::ofLocale(row.locale);
+    EXPECT_EQ(FormatSettings.decimalSeparator, row.separator);
+    EXPECT_EQ(FloatToStr(-12345678.9), row.floatText);
+    EXPECT_EQ(TimeToStr(TTime{21, 7, 5, 0}), row.timeText);
+    EXPECT_EQ(TimeToStr(TTime{9, 30, 0, 0}), row.morningText);
+  }
+  FormatSettings = TFormatSettings::ofLocale("xx_XX.UTF-8");
+  EXPECT_EQ(FloatToStr(-12.25), "-12.25") << "a locale the system lacks gives the C locale's formats";
+  EXPECT_EQ(TimeToStr(TTime{21, 7, 5, 0}), "21:07:05");
+  FormatSettings = saved;
 }
 
 // ---- Time, TimeToStr, calendarSeconds ----------------------------------------------------------------
