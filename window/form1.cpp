@@ -41,11 +41,39 @@ void TForm1::FormCreate(TObject* Sender) {
   Button1Click(Sender);
 }
 
-void TForm1::buildPrimeTable() { residue::buildPrimeTable(primes); }
+void TForm1::buildPrimeTable() {
+  residue::buildPrimeTable(primes);
+}
 
-void TForm1::buildModTables() { residue::buildModTables(primes, mulTable, addTable, subTable); }
+void TForm1::buildModTables() {
+  residue::buildModTables(primes, mulTable, addTable, subTable);
+}
 
-void TForm1::buildPrefixProducts(int count) { residue::buildPrefixProducts(count, primes, prefixProducts); }
+void TForm1::buildPrefixProducts(int count) {
+  residue::buildPrefixProducts(count, primes, prefixProducts);
+}
+
+// ---- residue reconstruction -------------------------------------------------------------------------
+
+residue::MixedRadix TForm1::mixedRadix() {
+  return {primes, prefixProducts, residueInput, mixedDigits, resultDigits};
+}
+
+int TForm1::mixedRadixPrefix(int count, int m) {
+  return mixedRadix().mixedRadixPrefix(count, m);
+}
+
+int TForm1::solveDigit(int a, int b, int c, int m) {
+  return residue::solveDigit(a, b, c, m);
+}
+
+double TForm1::mixedRadixValue(const int residuesIn[], int count) {
+  return mixedRadix().mixedRadixValue(residuesIn, count);
+}
+
+void TForm1::mixedToBaseDigits(int base, int count) {
+  mixedRadix().mixedToBaseDigits(base, count);
+}
 
 // ---- value table -------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "residue/mixed_radix.h"
 #include "window/engine/window_arrays.h"
 
 class TForm1 : public TForm {
@@ -79,11 +80,19 @@ class TForm1 : public TForm {
   void buildModTables();
   void buildPrefixProducts(int count);
 
+  // Residue reconstruction over `primes` and `prefixProducts`, working in `residueInput`, `mixedDigits` and
+  // `resultDigits` (see residue::MixedRadix).
+  int mixedRadixPrefix(int count, int m);
+  int solveDigit(int a, int b, int c, int m);
+  double mixedRadixValue(const int residuesIn[], int count);
+  void mixedToBaseDigits(int base, int count);
+
  private:
   // Creates the 27 controls with their places, captions, fonts and colours, and wires the handlers.
   void createControls();
   // Every list box that shows a column of `mekan`, column 0 first.
   TListBox* columnListBox(int column) const;
+  residue::MixedRadix mixedRadix();
 };
 
 extern TForm1* Form1;

@@ -10,18 +10,54 @@
 
 namespace engine {
 
-inline constexpr int rowCap = 2'000'000;          // every handler caps the row count X here
-inline constexpr int tableRows = 2'000'010;       // rows of `mekan`; rows at and above rowCap are spare
-inline constexpr int residueRows = 2'000'004;     // rows of `residues`
-inline constexpr int columns = 4;                 // values per row
-inline constexpr int residueModuli = 50;          // modulus indices of `residues` and `residueCounts`
-inline constexpr int residueValues = 200;         // residue values of the histograms
-inline constexpr int positionClasses = 200;       // row classes of the position histograms
+inline constexpr int rowCap = 2'000'000;       // every handler caps the row count X here
+inline constexpr int tableRows = 2'000'010;    // rows of `mekan`; rows at and above rowCap are spare
+inline constexpr int residueRows = 2'000'004;  // rows of `residues`
+inline constexpr int columns = 4;              // values per row
+inline constexpr int residueModuli = 50;       // modulus indices of `residues` and `residueCounts`
+inline constexpr int residueValues = 200;      // residue values of the histograms
+inline constexpr int positionClasses = 200;    // row classes of the position histograms
 
 // The value table: mekan[r][c] is column c of row r.
 using ValueTable = std::int32_t[tableRows][columns];
-// residues[r][c][i] = mekan[r][c] mod primes[i].
-using ResidueTable = std::int32_t[residueRows][columns][residueModuli];
+// residues[r][c][i] = mekan[r][c] mod primes[i], in 0..primes[i]-1.
+//
+// Indexed row, column, modulus index like the other arrays, but laid out modulus-major: the rows of one
+// modulus index and column lie next to each other. A pass over one modulus then reads and writes one
+// contiguous run, and the pages of the modulus indices never used (0, 1, 20..49) are never touched.
+class ResidueTable {
+ public:
+  // residues[r][c][i], as for a plain array; r < residueRows, c < columns, i < residueModuli.
+  class RowRef {
+   public:
+    class CellRef {
+     public:
+      std::int32_t& operator[](int i) const { return table_.cells_[i][c_][r_]; }
+
+     private:
+      friend class RowRef;
+      CellRef(ResidueTable& table, int r, int c) : table_(table), r_(r), c_(c) {}
+      ResidueTable& table_;
+      int r_, c_;
+    };
+    CellRef operator[](int c) const { return CellRef(table_, r_, c); }
+
+   private:
+    friend class ResidueTable;
+    RowRef(ResidueTable& table, int r) : table_(table), r_(r) {}
+    ResidueTable& table_;
+    int r_;
+  };
+  RowRef operator[](int r) { return RowRef(*this, r); }
+  std::int32_t at(int r, int c, int i) const { return cells_[i][c][r]; }
+
+  // The residues of column c modulo primes[i], row 0 first: residueRows entries.
+  std::int32_t* column(int i, int c) { return cells_[i][c]; }
+  const std::int32_t* column(int i, int c) const { return cells_[i][c]; }
+
+ private:
+  std::int32_t cells_[residueModuli][columns][residueRows];
+};
 // residueCounts[v][c][i]: rows whose column c has residue v modulo primes[i].
 using ResidueHistogram = std::int32_t[residueValues][columns][residueModuli];
 // [p][c][v]: rows of position class p whose column c has residue v, for the modulus in work.
