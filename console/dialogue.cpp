@@ -1,5 +1,6 @@
 #include "console/dialogue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -70,6 +71,8 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
                  const DialogueSettings& settings) {
   Generator generator;
   std::int32_t rowCount = 0;
+  const std::int32_t rowCap = std::min(settings.rowCap, tableRows);
+  const auto capped = [rowCap](std::int32_t rows) { return std::min(rows, rowCap); };
   double result = 0;
   std::int32_t sourceChoice = 0;
   std::int32_t workloadChoice = 0;
@@ -105,7 +108,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
           state = State::end;
           break;
         }
-        rowCount = cappedRowCount(rowCount);
+        rowCount = capped(rowCount);
         generateRows(out, table, generator, rowCount);
         state = State::saveQuestion;
         break;
@@ -127,7 +130,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
           state = State::end;
           break;
         }
-        rowCount = cappedRowCount(rowCount);
+        rowCount = capped(rowCount);
         result = settings.runWorkload(workloadChoice, table, rowCount);
         state = State::resultDisplay;
         break;

@@ -12,11 +12,14 @@
 namespace console {
 
 // What the dialogue works with besides its streams. The program uses the defaults; a test or a fuzz harness
-// may put the list file elsewhere, or bound the work of a workload.
+// may put the list file elsewhere, or bound the work of a run.
 struct DialogueSettings {
   // The list file, "hizlist.txt" in the working directory.
   std::filesystem::path listFile = listFileName;
-  // Runs the chosen workload; it is called with a row count already capped at tableRows.
+  // The cap of the row count, wherever the dialogue caps it (generating, running a workload); at most
+  // tableRows.
+  std::int32_t rowCap = tableRows;
+  // Runs the chosen workload; it is called with a row count already capped.
   double (*runWorkload)(std::int32_t workloadChoice, const Table& table,
                         std::int32_t rowCount) = console::runWorkload;
 };

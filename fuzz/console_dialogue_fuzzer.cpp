@@ -3,8 +3,10 @@
 // otherwise there is no list file. The list file lies in a folder of the harness's own.
 //
 // Checks: the run ends (every answer is consumed or the input fails), with the farewell as its last line,
-// and every workload is asked for over a row count the table holds. The workload itself runs over at most
-// a few rows so that one run stays short: its cost grows with the fourth power of the row count.
+// and every workload is asked for over a row count within the cap. To keep a run short, the dialogue caps
+// the row count at rowCap instead of 60,000 (generating, saving and reading a full table costs more than a
+// hundred ordinary runs), and the workload itself runs over at most a few rows: its cost grows with the
+// fourth power of the row count.
 
 #include <algorithm>
 #include <cstddef>
@@ -26,8 +28,9 @@
 
 namespace {
 
-constexpr std::size_t largestAnswers = 128;  // a dozen answers; each can cost a list file of 60,000 rows
+constexpr std::size_t largestAnswers = 256;  // some dozens of answers
 constexpr std::size_t largestListFile = 16384;
+constexpr std::int32_t rowCap = 600;          // the first and the last 100 rows echoed, with rows between
 constexpr std::int32_t rowsPerWorkload = 12;  // 12^4 innermost steps at most
 
 std::filesystem::path folder;
@@ -39,7 +42,7 @@ void removeFolder() {
 }
 
 double boundedWorkload(std::int32_t workloadChoice, const console::Table& table, std::int32_t rowCount) {
-  if (rowCount > console::tableRows) fuzz::fail("workload asked for more rows than the table holds");
+  if (rowCount > rowCap) fuzz::fail("workload asked for more rows than the cap");
   return console::runWorkload(workloadChoice, table, std::min(rowCount, rowsPerWorkload));
 }
 
@@ -55,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   folder = pattern;
   std::atexit(removeFolder);
   settings.listFile = folder / console::listFileName;
+  settings.rowCap = rowCap;
   settings.runWorkload = boundedWorkload;
   return 0;
 }
