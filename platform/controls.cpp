@@ -247,7 +247,7 @@ void TProgressBar::setMin(int min) {
                       IntToStr(max_) + ") büyük olamaz");
   }
   min_ = min;
-  position_ = std::max(position_, min_);
+  position_ = std::max(static_cast<int>(position_), min_);
   showRange();
 }
 
@@ -257,16 +257,39 @@ void TProgressBar::setMax(int max) {
                       IntToStr(min_) + ") küçük olamaz");
   }
   max_ = max;
-  position_ = std::min(position_, max_);
+  position_ = std::min(static_cast<int>(position_), max_);
   showRange();
 }
 
-void TProgressBar::setPosition(int position) {
-  position_ = std::clamp(position, min_, max_);
-  showRange();
+void TProgressBar::enteredColumn() {
+  const int position = position_;
+  const std::int64_t pixels = std::max(1, bar_->width());
+  const std::int64_t span = std::max<std::int64_t>(1, (std::int64_t{max_} - min_) / pixels);
+  columnStart_ = static_cast<int>(min_ + (position - std::int64_t{min_}) / span * span);
+  columnSpan_ = static_cast<unsigned>(span);
+
+  if (!catchUpQueued_) {
+    catchUpQueued_ = true;
+    QMetaObject::invokeMethod(
+        bar_,
+        [this] {
+          catchUpQueued_ = false;
+          columnSpan_ = 0;
+          bar_->setValue(position_);
+          bar_->update();  // also a change too small for QProgressBar to repaint at once
+        },
+        Qt::QueuedConnection);
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastDrawn_ >= redrawInterval && bar_->value() != position) {
+    lastDrawn_ = now;
+    // QProgressBar repaints itself at once, this widget alone, when the change is visible at all.
+    bar_->setValue(position);
+  }
 }
 
 void TProgressBar::showRange() {
+  columnSpan_ = 0;
   bar_->setRange(min_, max_);
   bar_->setValue(position_);
 }

@@ -2,6 +2,7 @@
 // read and write it like properties, and a Qt widget shows that state.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -201,11 +202,14 @@ class TCheckBox : public TCaptionedControl {
   std::string_view kind() const override { return "check box"; }
   bool checked() const { return checked_; }
   void setChecked(bool checked);
+  // The checked state itself, for a loop that must read it afresh on every step: a volatile read cannot be
+  // hoisted out of the loop.
+  const volatile bool& checkedState() const { return checked_; }
 
  private:
   void showCaption(const std::string& caption) override;
   QCheckBox* box_;
-  bool checked_ = false;
+  volatile bool checked_ = false;
 };
 
 // Lines of a memo.
@@ -245,8 +249,15 @@ class TMemo : public TControl {
 
 // Shows progress as position within [min, max]. A maximum below the minimum (or the reverse) raises
 // ERangeError and leaves the range as it was; the position is kept inside the range.
+//
+// Setting the position only keeps the number (a handful of instructions, inline), so a loop may set it on
+// every step. The bar itself is drawn anew, at once and by itself, when the position has reached another
+// of the bar's pixel columns and at least redrawInterval has passed since it was last drawn; no event is
+// handled meanwhile. When the event loop runs again, the bar shows the last position set.
 class TProgressBar : public TControl {
  public:
+  static constexpr std::chrono::milliseconds redrawInterval{40};
+
   TProgressBar(TForm& form, std::string name);
   std::string_view kind() const override { return "progress bar"; }
   int min() const { return min_; }
@@ -255,14 +266,26 @@ class TProgressBar : public TControl {
   int step() const { return step_; }
   void setMin(int min);
   void setMax(int max);
-  void setPosition(int position);
+  void setPosition(int position) {
+    const int kept = position < min_ ? min_ : (position > max_ ? max_ : position);
+    position_ = kept;
+    if (static_cast<unsigned>(kept) - static_cast<unsigned>(columnStart_) >= columnSpan_) enteredColumn();
+  }
 
  private:
   void showRange();
+  // The position left the pixel column of the last check: note the new column, draw the bar if it is due,
+  // and make sure the event loop shows the final position.
+  void enteredColumn();
 
   QProgressBar* bar_;
   int min_ = 0;
   int max_ = 100;
-  int position_ = 0;
+  // Volatile: a loop that sets the position on every step stores it on every step.
+  volatile int position_ = 0;
   int step_ = 1;
+  int columnStart_ = 0;      // the first position of the pixel column of the last check
+  unsigned columnSpan_ = 0;  // positions per pixel column; 0 makes the next setPosition check
+  std::chrono::steady_clock::time_point lastDrawn_{};
+  bool catchUpQueued_ = false;
 };

@@ -15,6 +15,7 @@ std::int32_t solveDigit(std::int32_t a, std::int32_t b, std::int32_t c, std::int
 }
 
 std::int32_t MixedRadix::mixedRadixPrefix(int count, std::int32_t m) const {
+  if (m <= 0) return 0;
   const int bound = std::min(count, digitArraySize);
   // Both values are reduced at every step, so each product stays below m^2.
   std::int64_t w = 1;
@@ -39,12 +40,13 @@ double MixedRadix::mixedRadixValue(const std::int32_t residuesIn[], int count) {
     const std::int32_t d = mixedRadixPrefix(j, m);
     mixedDigits[j] = solveDigit(d, prefixProducts[j], residueInput[j], m);
   }
-  // Each partial sum and weight is rounded to double as it is stored.
+  // Each partial sum and weight is rounded to double as it is stored; within one assignment the product
+  // and the sum are carried in the 80-bit extended format, so digit * weight is exact before the addition.
   double sum = 0.0;
   double w = 1.0;
   for (int k = 2; k < bound; ++k) {
-    sum = mixedDigits[k] * w + sum;
-    w = primes[k] * w;
+    sum = static_cast<double>(static_cast<long double>(mixedDigits[k]) * w + sum);
+    w = static_cast<double>(static_cast<long double>(primes[k]) * w);
   }
   return sum;
 }

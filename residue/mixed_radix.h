@@ -16,17 +16,20 @@ struct MixedRadix {
   DigitArray& mixedDigits;
   DigitArray& resultDigits;
 
-  // (d2*w2 + ... + d(count-1)*w(count-1)) mod m, the value of mixedDigits[2..count-1] modulo m.
+  // (d2*w2 + ... + d(count-1)*w(count-1)) mod m, the value of mixedDigits[2..count-1] modulo m. count is
+  // taken as at most digitArraySize; a modulus m of 0 or less gives 0.
   std::int32_t mixedRadixPrefix(int count, std::int32_t m) const;
 
   // Copies residuesIn[2..count-1] into residueInput, finds mixedDigits[2..count-1], and returns the value in
   // double precision (exact below 2^53). count is taken as at most workingBound, the bound prefixProducts is
-  // built for.
+  // built for. Residues are expected in 0..primes[i]-1: the lowest digit is residueInput[2] itself, and a
+  // residue out of range elsewhere gives the digit solveDigit returns for no match.
   double mixedRadixValue(const std::int32_t residuesIn[], int count);
 
   // The digits of the number in mixedDigits[2..count] in the given base into resultDigits[2..count], least
-  // significant at position 2; exact while the number is below base^(count-1). count is taken as at most
-  // digitArraySize - 2, and a base below 2 writes nothing.
+  // significant at position 2; exact while the number is below base^(count-1); resultDigits[1] is set to 0.
+  // count is taken as at most digitArraySize - 1 (positions 2..99, the carry out of the last discarded);
+  // a count below 2, or a base outside 2..10,000, writes nothing.
   void mixedToBaseDigits(int base, int count);
 };
 

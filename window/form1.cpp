@@ -1,12 +1,30 @@
 #include "window/form1.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 #include "platform/conversions.h"
 #include "residue/modulus_tables.h"
+#include "window/engine/direct_workloads.h"
 #include "window/engine/random_fill.h"
+#include "window/engine/reduction.h"
+#include "window/engine/residue_workloads.h"
+#include "window/engine/result_line.h"
+#include "window/engine/summation.h"
+#include "window/engine/workload_code.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+template <std::size_t count>
+void addLines(TMemo* memo, const std::array<std::string_view, count>& lines) {
+  for (std::string_view line : lines) memo->lines().add(std::string(line));
+}
+
+}  // namespace
 
 TForm1::TForm1(TComponent* Owner)
     : TForm(Owner),
@@ -104,22 +122,136 @@ void TForm1::Button7Click(TObject* /*Sender*/) {}
 
 // ---- workloads ---------------------------------------------------------------------------------------
 
-void TForm1::Button2Click(TObject* /*Sender*/) {}
+// "Bilgiyi say": the selected workload's loops in doubles, the result in Edit3 and, with the start and end
+// times, in the memo.
+void TForm1::Button2Click(TObject* /*Sender*/) {
+  int rowCount = StrToInt(Edit1->text());
+  Edit3->setText("");
+  rowCount = std::min(rowCount, engine::rowCap);
+  const TTime start = Time();
+  double n = 0;
+  ProgressBar1->setMin(0);
+  ProgressBar1->setMax(rowCount);
+  const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
+  if (RadioButton4->checked()) n = engine::dalgaDirect(mekan, rowCount, progress);
+  if (RadioButton1->checked()) n = engine::parcaDirect(mekan, rowCount, progress);
+  if (RadioButton2->checked()) n = engine::mekanDirect(mekan, rowCount, progress);
+  if (RadioButton3->checked()) {
+    const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
+    n = engine::zamanDirect(mekan, rowCount, parts, progress);
+  }
+  Edit3->setText(FloatToStr(n));
+  Memo1->lines().add(" -------------------------------");
+  const TTime end = Time();
+  Memo1->lines().add(engine::timeStampedLine(start, " : ", end, " : Bilgiyi sayıldı : ", n));
+}
 
-void TForm1::Button3Click(TObject* /*Sender*/) {}
+// "Bilgiyi oku": the selected workload in residues modulo the working primes, rebuilt into a number.
+void TForm1::Button3Click(TObject* /*Sender*/) {
+  const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
+  engine::ResidueVector result{};
+  const TTime start = Time();
+  ProgressBar1->setMin(0);
+  ProgressBar1->setMax(residue::workingBound);
+  engine::reduceRows(mekan, rowCount, primes, residues);
+  const engine::ResidueLookups lookups{residues, primes, mulTable, addTable, subTable};
+  const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
+  if (RadioButton4->checked()) {
+    const double dalga = engine::dalgaDirect(mekan, rowCount, progress);
+    Memo1->lines().add("  Bilgi sayıldı  : " + FloatToStr(dalga));
+    engine::wholeResidues(dalga, primes, result);
+  } else if (RadioButton1->checked()) {
+    engine::parcaResidues(lookups, rowCount, result, progress);
+  } else if (RadioButton2->checked()) {
+    engine::mekanResidues(lookups, rowCount, result, progress);
+  } else if (RadioButton3->checked()) {
+    engine::zamanResidues(lookups, rowCount, result, progress);
+  }
+  Memo1->lines().add(" **************************");
+  const double value = mixedRadixValue(result.data(), residue::workingBound);
+  Edit3->setText(FloatToStr(value));
+  const TTime end = Time();
+  Memo1->lines().add(engine::timeStampedLine(start, " : ", end, " : Bilgiyi okundu : ", value));
+}
 
 void TForm1::Button4Click(TObject* /*Sender*/) {}
 
-void TForm1::Button5Click(TObject* /*Sender*/) {}
+// "Bilgiyi topla": the selected workload by regrouped sums, one loop level less; the result only in the memo.
+void TForm1::Button5Click(TObject* /*Sender*/) {
+  int rowCount = StrToInt(Edit1->text());
+  Edit3->setText("");
+  rowCount = std::min(rowCount, engine::rowCap);
+  const TTime start = Time();
+  ProgressBar1->setMin(0);
+  ProgressBar1->setMax(rowCount);
+  const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
+  if (RadioButton4->checked()) {
+    const double r = engine::dalgaDirect(mekan, rowCount, progress);
+    Memo1->lines().add("Bilgi toplandı " + FloatToStr(r));
+  }
+  if (RadioButton1->checked()) {
+    const double r = engine::parcaSummed(mekan, rowCount, progress);
+    const TTime end = Time();
+    Memo1->lines().add(engine::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
+  }
+  if (RadioButton2->checked()) {
+    const double r = engine::mekanSummed(mekan, rowCount, progress);
+    const TTime end = Time();
+    Memo1->lines().add(engine::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
+  }
+  if (RadioButton3->checked()) {
+    const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
+    const double r = engine::zamanSummed(mekan, rowCount, parts, progress);
+    const TTime end = Time();
+    Memo1->lines().add(engine::timeStampedLine(start, "  ", end, " : Bilgi toplandı ", r));
+  }
+}
 
 // ---- workload selection ------------------------------------------------------------------------------
 
-void TForm1::RadioButton1Click(TObject* /*Sender*/) {}
+void TForm1::RadioButton1Click(TObject* /*Sender*/) {
+  Memo1->lines().clear();
+  ListBox4->setVisible(false);
+  ListBox1->setVisible(true);
+  ListBox2->setVisible(true);
+  ListBox3->setVisible(true);
+  CheckBox1->setVisible(false);
+  CheckBox2->setVisible(false);
+  addLines(Memo1, engine::parcaCode);
+}
 
-void TForm1::RadioButton2Click(TObject* /*Sender*/) {}
+void TForm1::RadioButton2Click(TObject* /*Sender*/) {
+  Memo1->lines().clear();
+  ListBox4->setVisible(true);
+  ListBox1->setVisible(true);
+  ListBox2->setVisible(true);
+  ListBox3->setVisible(true);
+  CheckBox1->setVisible(false);
+  CheckBox2->setVisible(false);
+  addLines(Memo1, engine::mekanCode);
+}
 
-void TForm1::RadioButton3Click(TObject* /*Sender*/) {}
+void TForm1::RadioButton3Click(TObject* /*Sender*/) {
+  Memo1->lines().clear();
+  ListBox4->setVisible(true);
+  ListBox1->setVisible(true);
+  ListBox2->setVisible(true);
+  ListBox3->setVisible(true);
+  CheckBox1->setVisible(true);
+  CheckBox2->setVisible(true);
+  addLines(Memo1, engine::zamanCode);
+}
 
-void TForm1::RadioButton4Click(TObject* /*Sender*/) {}
+// ListBox3 shows column 2, which Dalga reads too, and stays as it is.
+void TForm1::RadioButton4Click(TObject* /*Sender*/) {
+  Memo1->lines().clear();
+  ListBox1->setVisible(false);
+  ListBox2->setVisible(false);
+  ListBox4->setVisible(true);
+  CheckBox1->setVisible(false);
+  CheckBox2->setVisible(false);
+  addLines(Memo1, engine::dalgaCode);
+}
 
+// The check box only toggles its own state, which the workloads read.
 void TForm1::CheckBox1Click(TObject* /*Sender*/) {}

@@ -1,0 +1,138 @@
+#include "window/engine/direct_workloads.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/workload_references.h"
+
+namespace {
+
+using reference::Parts;
+using reference::Rows;
+using reference::Workload;
+
+constexpr Workload everyWorkload[] = {Workload::dalga, Workload::parca, Workload::mekan, Workload::zaman};
+constexpr Parts everyZamanParts[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+
+// Runs one direct workload over the first rowCount rows; the progress positions go to `positions`.
+double runDirect(const engine::ValueTable& mekan, int rowCount, Workload w, Parts parts,
+                 std::vector<int>* positions = nullptr) {
+  const auto progress = [positions](int i) {
+    if (positions != nullptr) positions->push_back(i);
+  };
+  const bool runningSum = parts.runningSum;
+  const bool product = parts.product;
+  switch (w) {
+    case Workload::dalga:
+      return engine::dalgaDirect(mekan, rowCount, progress);
+    case Workload::parca:
+      return engine::parcaDirect(mekan, rowCount, progress);
+    case Workload::mekan:
+      return engine::mekanDirect(mekan, rowCount, progress);
+    case Workload::zaman:
+      return engine::zamanDirect(mekan, rowCount, {runningSum, product}, progress);
+  }
+  return NAN;
+}
+
+double runDirect(const Rows& rows, Workload w, Parts parts = {}) {
+  const auto table = reference::tableWith(rows);
+  return runDirect(table->mekan, static_cast<int>(rows.size()), w, parts);
+}
+
+TEST(DirectWorkloads, KnownTables) {
+  for (const reference::KnownCase& c : reference::knownCases()) {
+    EXPECT_EQ(runDirect(c.rows, c.workload, c.parts), c.expected)
+        << c.table << ", " << describe(c.workload, c.parts);
+  }
+}
+
+TEST(DirectWorkloads, ProgressAfterEachOuterStepOnly) {
+  const auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  for (Workload w : everyWorkload) {
+    for (int rowCount : {-5, 0, 1, 3}) {
+      std::vector<int> positions;
+      runDirect(table->mekan, rowCount, w, {}, &positions);
+      std::vector<int> expected;
+      for (int i = 0; i < rowCount; ++i) expected.push_back(i);
+      EXPECT_EQ(positions, expected) << name(w) << ", X = " << rowCount;
+    }
+  }
+}
+
+TEST(DirectWorkloads, RowsBeyondTheCountAreNotRead) {
+  auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}});
+  for (int c = 0; c < engine::columns; ++c) table->mekan[2][c] = 1'000'000;
+  EXPECT_EQ(runDirect(table->mekan, 2, Workload::mekan, {}), 608);
+  EXPECT_EQ(runDirect(table->mekan, -1, Workload::mekan, {}), 0);
+}
+
+// Sums that stay below 2^53 are exact, so every way of computing them must give the big-integer sum.
+TEST(DirectWorkloads, AgreeWithExactSumsOnRandomTables) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937_64 random(seed);
+    const int rowCount = static_cast<int>(random() % 11);
+    // The window's default column ranges, signed: every product and sum stays exact for X <= 10.
+    const Rows rows = reference::randomRows(random, rowCount, {100000, 10000, 1000, 100});
+    const auto table = reference::tableWith(rows);
+    for (Workload w : everyWorkload) {
+      for (Parts parts : everyZamanParts) {
+        if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
+        const reference::cpp_int exact = reference::exact(w, rows, parts);
+        ASSERT_LT(abs(exact), reference::cpp_int(1) << 53);
+        EXPECT_EQ(reference::cpp_int(runDirect(table->mekan, rowCount, w, parts)), exact)
+            << describe(w, parts) << ", X = " << rowCount << ", seed " << seed;
+      }
+    }
+  }
+}
+
+// Above 2^53 the last bits depend on where values are rounded: to double at each stored variable, not
+// within an assignment, and not never.
+TEST(DirectWorkloads, ExtendedWithinAnAssignmentRoundedWhenStored) {
+  const Rows& rows = reference::above2To53();
+  const auto table = reference::tableWith(rows);
+  for (Workload w : everyWorkload) {
+    for (Parts parts : everyZamanParts) {
+      if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
+      if (!parts.runningSum && !parts.product) continue;
+      const double roundedWhenStored = reference::direct<long double, double>(w, rows, parts);
+      const double plainDouble = reference::direct<double, double>(w, rows, parts);
+      const long double kept80 = reference::direct<long double, long double>(w, rows, parts);
+      ASSERT_GT(std::abs(roundedWhenStored), 0x1p53) << describe(w, parts);
+      ASSERT_NE(roundedWhenStored, plainDouble)
+          << describe(w, parts) << ": the table does not tell them apart";
+      ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << describe(w, parts);
+      EXPECT_EQ(runDirect(table->mekan, 3, w, parts), roundedWhenStored) << describe(w, parts);
+    }
+  }
+}
+
+// The check boxes are read during the run: a state changed between two outer steps counts from then on.
+TEST(DirectWorkloads, ZamanReadsThePartsDuringTheRun) {
+  const auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}});
+  bool runningSum = true;
+  bool product = true;
+  const double n = engine::zamanDirect(table->mekan, 2, {runningSum, product}, [&](int i) {
+    if (i == 0) product = false;
+  });
+  // i = 0 with both parts: n + e + d·h over j, k, l; i = 1 with the running sum alone.
+  double expected = 0;
+  double e = 0;
+  const Rows rows = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      for (int k = 0; k < 2; ++k) {
+        e += rows[i][3] * rows[j][2] - rows[k][1];
+        for (int l = 0; l < 2; ++l) expected += e + (i == 0 ? rows[k][1] * rows[l][0] : 0);
+      }
+    }
+  }
+  EXPECT_EQ(n, expected);
+  EXPECT_NE(n, 1568);
+  EXPECT_NE(n, 1376);
+}
+
+}  // namespace

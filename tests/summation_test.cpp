@@ -1,0 +1,114 @@
+#include "window/engine/summation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/workload_references.h"
+
+namespace {
+
+using reference::Parts;
+using reference::Rows;
+using reference::Workload;
+
+constexpr Workload everyWorkload[] = {Workload::dalga, Workload::parca, Workload::mekan, Workload::zaman};
+constexpr Parts everyZamanParts[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+
+// Runs one workload by its regrouped sums, as "Bilgiyi topla" does; the progress positions go to
+// `positions`.
+double runSummed(const engine::ValueTable& mekan, int rowCount, Workload w, Parts parts,
+                 std::vector<int>* positions = nullptr) {
+  const auto progress = [positions](int i) {
+    if (positions != nullptr) positions->push_back(i);
+  };
+  const bool runningSum = parts.runningSum;
+  const bool product = parts.product;
+  switch (w) {
+    case Workload::dalga:
+      return engine::dalgaDirect(mekan, rowCount, progress);
+    case Workload::parca:
+      return engine::parcaSummed(mekan, rowCount, progress);
+    case Workload::mekan:
+      return engine::mekanSummed(mekan, rowCount, progress);
+    case Workload::zaman:
+      return engine::zamanSummed(mekan, rowCount, {runningSum, product}, progress);
+  }
+  return NAN;
+}
+
+TEST(Summation, KnownTables) {
+  for (const reference::KnownCase& c : reference::knownCases()) {
+    const auto table = reference::tableWith(c.rows);
+    EXPECT_EQ(runSummed(table->mekan, static_cast<int>(c.rows.size()), c.workload, c.parts), c.expected)
+        << c.table << ", " << describe(c.workload, c.parts);
+  }
+}
+
+TEST(Summation, ProgressWhereEachPassSetsIt) {
+  const auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  struct Case {
+    Workload workload;
+    Parts parts;
+    int rowCount;
+    std::vector<int> positions;
+  };
+  const Case cases[] = {
+      {Workload::dalga, {}, 3, {0, 1, 2}},
+      // First pass silent, then the first pass's final index after each outer step.
+      {Workload::parca, {}, 3, {3, 3, 3}},
+      // k / 2 on each of the X^2 steps of the first pass, then X / 2 + i / 2 after each outer step.
+      {Workload::mekan, {}, 3, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2}},
+      {Workload::mekan, {}, 2, {0, 0, 0, 0, 1, 1}},
+      {Workload::zaman, {true, true}, 3, {0, 1, 2}},
+      {Workload::zaman, {false, true}, 3, {}},
+      {Workload::zaman, {true, false}, 3, {0, 1, 2}},
+      {Workload::mekan, {}, 0, {}},
+      {Workload::parca, {}, -4, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> positions;
+    runSummed(table->mekan, c.rowCount, c.workload, c.parts, &positions);
+    EXPECT_EQ(positions, c.positions) << describe(c.workload, c.parts) << ", X = " << c.rowCount;
+  }
+}
+
+// Below 2^53 the regrouped sums are exact and equal the direct loops' sums.
+TEST(Summation, AgreesWithExactSumsOnRandomTables) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937_64 random(seed);
+    const int rowCount = static_cast<int>(random() % 11);
+    const Rows rows = reference::randomRows(random, rowCount, {100000, 10000, 1000, 100});
+    const auto table = reference::tableWith(rows);
+    for (Workload w : everyWorkload) {
+      for (Parts parts : everyZamanParts) {
+        if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
+        const reference::cpp_int exact = reference::exact(w, rows, parts);
+        EXPECT_EQ(reference::cpp_int(runSummed(table->mekan, rowCount, w, parts)), exact)
+            << describe(w, parts) << ", X = " << rowCount << ", seed " << seed;
+      }
+    }
+  }
+}
+
+TEST(Summation, ExtendedWithinAnAssignmentRoundedWhenStored) {
+  const Rows& rows = reference::above2To53();
+  const auto table = reference::tableWith(rows);
+  for (Workload w : {Workload::parca, Workload::mekan, Workload::zaman}) {
+    for (Parts parts : everyZamanParts) {
+      if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
+      if (!parts.runningSum && !parts.product) continue;
+      const double roundedWhenStored = reference::summed<long double, double>(w, rows, parts);
+      const double plainDouble = reference::summed<double, double>(w, rows, parts);
+      const long double kept80 = reference::summed<long double, long double>(w, rows, parts);
+      ASSERT_GT(std::abs(roundedWhenStored), 0x1p53) << describe(w, parts);
+      ASSERT_NE(roundedWhenStored, plainDouble)
+          << describe(w, parts) << ": the table does not tell them apart";
+      ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << describe(w, parts);
+      EXPECT_EQ(runSummed(table->mekan, 3, w, parts), roundedWhenStored) << describe(w, parts);
+    }
+  }
+}
+
+}  // namespace
