@@ -38,12 +38,14 @@ void TApplication::Initialize(int& argc, char** argv) {
       QCoreApplication::installTranslator(qtTexts_.get());
     }
   }
-  // Qt has set every category to the user's locale. Numbers that the C library reads and writes (printf,
-  // strtod and the like) keep the C locale's form; the user's decimal separator and time format are taken
-  // into FormatSettings instead.
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");
-  FormatSettings = TFormatSettings::ofLocale("");
+  // The user's locale, as Qt has already set it: FloatToStr takes its decimal separator from it and
+  // TimeToStr its time format. StrToInt, IntToStr and the digits of FloatToStr go through std::from_chars
+  // and std::to_chars, which no locale changes. A category naming a locale the system lacks gets the C one.
+  if (std::setlocale(LC_ALL, "") == nullptr) {
+    for (int category : {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_COLLATE, LC_MONETARY, LC_MESSAGES}) {
+      if (std::setlocale(category, "") == nullptr) std::setlocale(category, "C");
+    }
+  }
 }
 
 void TApplication::Run() {

@@ -20,8 +20,9 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   // Starts the windowing system, with Qt's own texts (standard buttons, dialogs) in Turkish; Qt reads its
-  // options from the arguments. Takes the user's number and time formats from the environment into
-  // FormatSettings (again on every call), while the C library's number formatting stays in the C locale.
+  // options from the arguments. Sets the C library's locale to the user's (again on every call), so that
+  // FloatToStr's decimal separator and TimeToStr's long time format follow LC_ALL, LC_NUMERIC, LC_TIME and
+  // LANG; a category that names a locale the system lacks stays in the C locale.
   void Initialize(int& argc, char** argv);
 
   // The title of the standard error box.

@@ -1,9 +1,8 @@
 #include "platform/conversions.h"
 
-#include <langinfo.h>
-
 #include <charconv>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -56,26 +55,7 @@ Decimal toDecimal(double value) {
   return decimal;
 }
 
-using LocalePtr = std::shared_ptr<std::remove_pointer_t<locale_t>>;
-
-// One category of the locale `name`; null when the system lacks it.
-LocalePtr localeCategory(int mask, const char* name) {
-  locale_t locale = newlocale(mask, name, locale_t{});
-  return locale == locale_t{} ? nullptr : LocalePtr(locale, freelocale);
-}
-
 }  // namespace
-
-TFormatSettings TFormatSettings::ofLocale(const char* name) {
-  TFormatSettings settings;
-  if (const LocalePtr numeric = localeCategory(LC_NUMERIC_MASK, name)) {
-    settings.decimalSeparator = nl_langinfo_l(RADIXCHAR, numeric.get());
-  }
-  settings.timeLocale = localeCategory(LC_TIME_MASK, name);
-  return settings;
-}
-
-TFormatSettings FormatSettings;
 
 std::int32_t StrToInt(std::string_view text) {
   std::string_view digits = text;
@@ -105,7 +85,7 @@ std::string IntToStr(std::int64_t value) {
 }
 
 std::string FloatToStr(double value) {
-  return FloatToStr(value, FormatSettings.decimalSeparator);
+  return FloatToStr(value, std::localeconv()->decimal_point);
 }
 
 std::string FloatToStr(double value, std::string_view decimalSeparator) {
@@ -174,9 +154,7 @@ std::string TimeToStr(const TTime& time) {
   fields.tm_year = 100;
   fields.tm_isdst = -1;
   char buffer[128];
-  static const LocalePtr cTime = localeCategory(LC_TIME_MASK, "C");
-  const locale_t timeLocale = FormatSettings.timeLocale ? FormatSettings.timeLocale.get() : cTime.get();
-  const std::size_t length = strftime_l(buffer, sizeof buffer, "%X", &fields, timeLocale);
+  const std::size_t length = std::strftime(buffer, sizeof buffer, "%X", &fields);
   return std::string(buffer, length);
 }
 

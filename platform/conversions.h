@@ -2,14 +2,10 @@
 // Plain C++: no Qt, so the engine and its tests can use them without a display.
 #pragma once
 
-#include <locale.h>
-
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 // Base of every error the platform raises; what() is the message shown in the error box.
 class Exception : public std::runtime_error {
@@ -43,28 +39,12 @@ std::int32_t StrToInt(std::string_view text);
 // Decimal text of an integer, '-' for negatives.
 std::string IntToStr(std::int64_t value);
 
-// The user's formats for numbers and times of day, which FloatToStr and TimeToStr follow. The application
-// takes them from the environment when it starts (LC_ALL, then LC_NUMERIC or LC_TIME, then LANG); before
-// that, and for a locale the system lacks, they are the C locale's.
-struct TFormatSettings {
-  std::string decimalSeparator = ".";
-  // The LC_TIME part of the locale, whose long time format is strftime's "%X"; null for the C locale.
-  std::shared_ptr<std::remove_pointer_t<locale_t>> timeLocale;
-
-  // The formats of the locale `name` ("tr_TR.UTF-8"; "" for the one the environment names), category by
-  // category; a category the system lacks keeps the C locale's.
-  static TFormatSettings ofLocale(const char* name);
-};
-
-// The formats FloatToStr and TimeToStr use.
-extern TFormatSettings FormatSettings;
-
 // General format with 15 significant digits: "608", "0.5", "1.17288381359407E23", "1E-5".
 // The value is rounded to 15 significant digits and trailing zeros are dropped. With the value written as
 // 0.d1d2... × 10^E, fixed notation is used for -3 <= E <= 15 (whole numbers of up to 15 digits print
 // without a decimal part), otherwise scientific: "d.ddd" then "E", '-' for a negative exponent, and the
 // exponent without leading zeros. Zero (also -0) is "0"; "NAN", "INF", "-INF".
-// The first form uses FormatSettings.decimalSeparator, the second the separator given.
+// The first form uses the decimal separator of the current C locale (LC_NUMERIC), the second the one given.
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, std::string_view decimalSeparator);
 
@@ -79,8 +59,8 @@ struct TTime {
 // The current local time of day.
 TTime Time();
 
-// The time of day in the long time format of FormatSettings ("21:07:05" in the C and the Turkish locale,
-// "09:07:05 PM" in the US English one). A field outside its range throws EConvertError.
+// The time of day in the locale's long time format (strftime "%X" under LC_TIME; "21:07:05" in the C
+// locale). A field outside its range throws EConvertError.
 std::string TimeToStr(const TTime& time);
 
 // The calendar time in whole seconds since the epoch.

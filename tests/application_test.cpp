@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -106,7 +104,7 @@ class LocaleEnvironment {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-TEST(Initialize, TakesTheUsersFormatsAndLeavesTheCLibrarysNumbersAlone) {
+TEST(Initialize, TakesTheUsersFormatsForFloatsAndTimesOnly) {
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> variables;
@@ -125,6 +123,10 @@ TEST(Initialize, TakesTheUsersFormatsAndLeavesTheCLibrarysNumbersAlone) {
        "-12.25",
        "09:07:05 PM"},
       {"a locale the system lacks", {{"LC_ALL", "xx_XX.UTF-8"}}, "-12.25", "21:07:05"},
+      {"one category the system lacks",
+       {{"LANG", "xx_XX.UTF-8"}, {"LC_TIME", "en_US.UTF-8"}},
+       "-12.25",
+       "09:07:05 PM"},
       {"no locale named", {}, "-12.25", "21:07:05"},
   };
   LocaleEnvironment environment;
@@ -133,16 +135,14 @@ TEST(Initialize, TakesTheUsersFormatsAndLeavesTheCLibrarysNumbersAlone) {
     environment.set(c.variables);
     LocaleEnvironment::initialize();
     EXPECT_EQ(FloatToStr(-12.25), c.floatText);
+    EXPECT_EQ(FloatToStr(1234567), "1234567") << "no digit grouping";
     EXPECT_EQ(TimeToStr(TTime{21, 7, 5, 0}), c.timeText);
-    // What the C library formats and reads keeps its point.
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "%g", -12.25);
-    EXPECT_STREQ(printed, "-12.25");
+    // Integers read and written as before.
+    EXPECT_EQ(StrToInt("-1234567"), -1234567);
+    EXPECT_EQ(IntToStr(-1234567), "-1234567");
     char* end = nullptr;
-    EXPECT_EQ(std::strtod("-12.25", &end), -12.25);
+    EXPECT_EQ(std::strtol("-1234567", &end, 10), -1234567);
     EXPECT_EQ(*end, '\0');
-    EXPECT_EQ(std::strtol("-1225", &end, 10), -1225);
-    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
   }
 }
 
