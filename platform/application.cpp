@@ -1,6 +1,8 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -15,6 +17,15 @@
 
 namespace {
 TApplication theApplication;
+
+// The program's icon: every image that the program embeds under :/application-icon, one per size. A program
+// that embeds none keeps the platform's default icon.
+void useEmbeddedIcon() {
+  QIcon icon;
+  QDirIterator images(QStringLiteral(":/application-icon"), QDir::Files, QDirIterator::Subdirectories);
+  while (images.hasNext()) icon.addFile(images.next());
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
 }  // namespace
 
 TApplication* const Application = &theApplication;
@@ -38,6 +49,7 @@ void TApplication::Initialize(int& argc, char** argv) {
       QCoreApplication::installTranslator(qtTexts_.get());
     }
   }
+  useEmbeddedIcon();
   // The user's locale, as Qt has already set it: FloatToStr takes its decimal separator from it and
   // TimeToStr its time format. StrToInt, IntToStr and the digits of FloatToStr go through std::from_chars
   // and std::to_chars, which no locale changes. A category naming a locale the system lacks gets the C one.

@@ -12,7 +12,10 @@ packages=(
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmarks
   libboost-dev                      # big-integer reference in the tests
-  xvfb xauth xdotool                # the window without a display, and real input to it
+  xvfb xauth                        # the window without a display
+  librsvg2-bin                      # renders the icon to PNG at build time
+  desktop-file-utils appstream      # checks of the menu entry and the software-centre entry
+  xdotool xclip x11-utils scrot     # the real window driven by real input: clicks, clipboard, icon, screenshot
   clang libclang-rt-14-dev          # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer
 )
 

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The real calvora on a real X server (Xvfb), driven as a person drives it: real mouse and key events
+# (xdotool, through the XTEST extension) type a row count into Edit1 and click "Rasgele sayi uret",
+# "Bilgiyi say" and "Bilgiyi hesapla"; the results are read back the way a person copies them (click into the
+# edit box, select all, copy) from the clipboard (xclip); a screenshot of the window is saved.
+# Skipped, with the reason, only where Xvfb cannot start.
+#
+# Usage: calvora_real_window.sh PROGRAM SCREENSHOT_DIR
+set -u
+program=$(realpath "$1")
+screenshotDir=$2
+skip=77
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed"
+  exit $skip
+fi
+for tool in xdotool xclip xprop scrot; do
+  command -v $tool >/dev/null || {
+    echo "FAIL: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 1
+  }
+done
+
+work=$(mktemp -d)
+xvfbPid='' calvoraPid=''
+cleanup() {
+  [[ -n $calvoraPid ]] && kill "$calvoraPid" 2>/dev/null
+  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the descriptor given.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfbPid=$!
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  kill -0 $xvfbPid 2>/dev/null || break
+  sleep 0.1
+done
+if [[ ! -s $work/display ]]; then
+  echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
+  exit $skip
+fi
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+(cd "$work" && exec "$program") >"$work/calvora.log" 2>&1 &
+calvoraPid=$!
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1)
+  [[ -n $window ]] && break
+  kill -0 $calvoraPid 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -z $window ]]; then
+  echo "FAIL: no window \"Form1\" within 30 s; calvora said: $(cat "$work/calvora.log")"
+  exit 1
+fi
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT of the client area
+xdotool windowfocus --sync "$window"
+
+# The window carries calvora's icon for the desktop to show, at the small sizes at least.
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+for size in 16 32 48; do
+  [[ $icons == *"Icon ($size x $size)"* ]] || fail "the window has no ${size}x$size icon (it has: ${icons:-none})"
+done
+
+# Places on the window's client area, from the layout: the centre of each control.
+edit1=(188 26) edit3=(580 26) button1=(68 56) button2=(68 260) button4=(68 416)
+
+clickAt() { # x y: one connection, so the click lands where the pointer was moved
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+}
+typeInto() { # x y text: replaces the edit box's text as typed by hand
+  clickAt "$1" "$2"
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$3"
+}
+# Copies the edit box's text through the clipboard. The clipboard first holds a marker, so a copy that has
+# not happened yet is never mistaken for the text; a handler still running delays the copy, not the answer.
+readText() { # x y
+  printf '\x01' | xclip -selection clipboard -i >/dev/null 2>&1
+  clickAt "$1" "$2"
+  xdotool key ctrl+a
+  xdotool key ctrl+c
+  local text
+  for _ in $(seq 600); do
+    text=$(xclip -selection clipboard -o 2>/dev/null)
+    [[ $text != $'\x01' ]] && {
+      printf '%s' "$text"
+      return 0
+    }
+    sleep 0.1
+  done
+  printf '(nothing copied within 60 s)'
+  return 1
+}
+
+# "Rasgele sayi uret" caps X at 2,000,000 and writes the capped value back into Edit1.
+typeInto "${edit1[@]}" 3000000
+clickAt "${button1[@]}"
+text=$(readText "${edit1[@]}")
+[[ $text == 2000000 ]] || fail "after \"Rasgele sayi uret\" with X = 3000000, Edit1 reads \"$text\", not \"2000000\""
+
+# A small table: with ten rows of numbers below 100,000 every Parça sum is a whole number of at most 15 digits.
+typeInto "${edit1[@]}" 10
+clickAt "${button1[@]}"
+text=$(readText "${edit1[@]}")
+[[ $text == 10 ]] || fail "after \"Rasgele sayi uret\" with X = 10, Edit1 reads \"$text\", not \"10\""
+
+# "Bilgiyi say" with Parça (checked at start) writes the sum into Edit3 as a whole number. Edit3 first gets
+# a text of the user's, so the check sees the handler's own writing.
+typeInto "${edit3[@]}" "?"
+clickAt "${button2[@]}"
+counted=$(readText "${edit3[@]}")
+[[ $counted =~ ^-?[0-9]+$ ]] || fail "after \"Bilgiyi say\", Edit3 reads \"$counted\", not a whole number"
+
+# "Bilgiyi hesapla" computes the same sum exactly, through residue histograms, and shows it in Edit3 too.
+typeInto "${edit3[@]}" "?"
+clickAt "${button4[@]}"
+computed=$(readText "${edit3[@]}")
+[[ $computed =~ ^-?[0-9]+$ && $computed == "$counted" ]] || fail "after \"Bilgiyi hesapla\", Edit3 reads \"$computed\", expected the whole number that \"Bilgiyi say\" wrote, \"$counted\""
+
+kill -0 $calvoraPid 2>/dev/null || fail "calvora ended during the run: $(cat "$work/calvora.log")"
+
+mkdir -p "$screenshotDir"
+screenshot=$screenshotDir/calvora-real-window.png
+if scrot --overwrite --autoselect "$X,$Y,$WIDTH,$HEIGHT" "$screenshot" && [[ -s $screenshot ]]; then
+  echo "window screenshot: $screenshot"
+else
+  fail "no screenshot saved at $screenshot"
+fi
+exit $status
