@@ -20,7 +20,7 @@ summary=()
 while read -r name program; do
   [[ -n $name ]] || continue
   if (($#)) && [[ " $* " != *" $name "* ]]; then continue; fi
-  # Absolute paths: a target may change its working directory.
+  # Absolute paths, whatever working directory a target uses.
   corpus=$PWD/build-fuzz/corpus/$name
   seeds=$PWD/tests/fuzz_corpus/$name
   mkdir -p "$corpus" "$PWD/build-fuzz/artifacts"
