@@ -1,5 +1,6 @@
 #include "console/dialogue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -66,9 +67,12 @@ void generateRows(std::ostream& out, Table& table, Generator& generator, std::in
 
 }  // namespace
 
-void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table) {
+void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table,
+                 const DialogueSettings& settings) {
   Generator generator;
   std::int32_t rowCount = 0;
+  const std::int32_t rowCap = std::min(settings.rowCap, tableRows);
+  const auto capped = [rowCap](std::int32_t rows) { return std::min(rows, rowCap); };
   double result = 0;
   std::int32_t sourceChoice = 0;
   std::int32_t workloadChoice = 0;
@@ -89,7 +93,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
         if (!read(sourceChoice)) {
           state = State::end;
         } else if (sourceChoice == 1) {
-          rowCount = readListFile(listFileName, table, out);
+          rowCount = readListFile(settings.listFile, table, out);
           state = State::workloadQuestion;
         } else if (sourceChoice == 2) {
           state = State::generation;
@@ -104,7 +108,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
           state = State::end;
           break;
         }
-        rowCount = cappedRowCount(rowCount);
+        rowCount = capped(rowCount);
         generateRows(out, table, generator, rowCount);
         state = State::saveQuestion;
         break;
@@ -115,7 +119,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
           state = State::end;
           break;
         }
-        if (answer == 1) writeListFile(listFileName, table, rowCount, out, err);
+        if (answer == 1) writeListFile(settings.listFile, table, rowCount, out, err);
         state = State::workloadQuestion;
         break;
 
@@ -126,8 +130,8 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
           state = State::end;
           break;
         }
-        rowCount = cappedRowCount(rowCount);
-        result = runWorkload(workloadChoice, table, rowCount);
+        rowCount = capped(rowCount);
+        result = settings.runWorkload(workloadChoice, table, rowCount);
         state = State::resultDisplay;
         break;
 

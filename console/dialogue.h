@@ -1,17 +1,35 @@
 // The console dialogue: where the table comes from, how many rows, saving, which workload, continue.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 
+#include "console/list_file.h"
 #include "console/table.h"
+#include "console/workloads.h"
 
 namespace console {
+
+// What the dialogue works with besides its streams. The program uses the defaults; a test or a fuzz harness
+// may put the list file elsewhere, or bound the work of a run.
+struct DialogueSettings {
+  // The list file, "hizlist.txt" in the working directory.
+  std::filesystem::path listFile = listFileName;
+  // The cap of the row count, wherever the dialogue caps it (generating, running a workload); at most
+  // tableRows.
+  std::int32_t rowCap = tableRows;
+  // Runs the chosen workload; it is called with a row count already capped.
+  double (*runWorkload)(std::int32_t workloadChoice, const Table& table,
+                        std::int32_t rowCount) = console::runWorkload;
+};
 
 // Runs the dialogue on `in` and `out` over `table` until the continue question is answered with 0, then
 // prints the farewell. Answers are read by formatted extraction after `out` has been flushed. When `in`
 // fails instead (end of input, or an answer that is not a number of its type), the dialogue also prints
-// the farewell and returns, so it never asks again without input. The list file is "hizlist.txt" in the
-// working directory; a failure to create it is reported on `err`.
-void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table);
+// the farewell and returns, so it never asks again without input. A failure to create the list file is
+// reported on `err`.
+void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table,
+                 const DialogueSettings& settings = {});
 
 }  // namespace console

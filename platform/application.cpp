@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -33,12 +36,28 @@ TApplication::~TApplication() = default;
 
 void TApplication::Shutdown() {
   forms_.clear();
+  qtTexts_.reset();
   qt_.reset();
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
-  if (!qt_) qt_ = std::make_unique<QApplication>(argc, argv);
+  if (!qt_) {
+    qt_ = std::make_unique<QApplication>(argc, argv);
+    qtTexts_ = std::make_unique<QTranslator>();
+    // Without the file (Debian's qt6-translations-l10n) Qt's texts stay in English.
+    if (qtTexts_->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(qtTexts_.get());
+    }
+  }
   useEmbeddedIcon();
+  // The user's locale, as Qt has already set it: FloatToStr takes its decimal separator from it and
+  // TimeToStr its time format. StrToInt, IntToStr and the digits of FloatToStr go through std::from_chars
+  // and std::to_chars, which no locale changes. A category naming a locale the system lacks gets the C one.
+  if (std::setlocale(LC_ALL, "") == nullptr) {
+    for (int category : {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_COLLATE, LC_MONETARY, LC_MESSAGES}) {
+      if (std::setlocale(category, "") == nullptr) std::setlocale(category, "C");
+    }
+  }
 }
 
 void TApplication::Run() {
@@ -64,7 +83,7 @@ void TApplication::dispatch(const std::function<void()>& handler) noexcept {
 void TApplication::ShowException(const std::exception& error) {
   shownErrors_.emplace_back(error.what());
   if (!errorBoxShown_ || !qt_) return;
-  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("calvora"), toQString(error.what()));
+  QMessageBox::critical(QApplication::activeWindow(), toQString(errorBoxTitle), toQString(error.what()));
 }
 
 void TApplication::ProcessMessages() {

@@ -12,14 +12,21 @@
 #include "platform/form.h"
 
 class QApplication;
+class QTranslator;
 
 class TApplication : public TComponent {
  public:
   TApplication();
   ~TApplication() override;
 
-  // Starts the windowing system. Qt reads its own options from the arguments.
+  // Starts the windowing system, with Qt's own texts (standard buttons, dialogs) in Turkish; Qt reads its
+  // options from the arguments. Sets the C library's locale to the user's (again on every call), so that
+  // FloatToStr's decimal separator and TimeToStr's long time format follow LC_ALL, LC_NUMERIC, LC_TIME and
+  // LANG; a category that names a locale the system lacks stays in the C locale.
   void Initialize(int& argc, char** argv);
+
+  // The title of the standard error box.
+  static constexpr const char* errorBoxTitle = "calvora - Hata";
 
   // Creates a form owned by the application and runs its creation event. The first form is the main form.
   template <class Form>
@@ -57,6 +64,7 @@ class TApplication : public TComponent {
 
  private:
   std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<QTranslator> qtTexts_;
   std::vector<std::unique_ptr<TForm>> forms_;
   std::vector<std::string> shownErrors_;
   bool errorBoxShown_ = true;

@@ -54,11 +54,11 @@ struct ConsoleRun {
 enum class Input { pipe, closed };
 
 // Runs calvoracon in `dir` with `answers` written to its standard input through a pipe (or with standard
-// input closed), under a locale the environment names, which the program must not follow.
+// input closed), under the Turkish locale (a decimal comma), which the program must not follow.
 ConsoleRun runConsole(const ScratchDir& dir, const std::string& answers, Input input = Input::pipe) {
   std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read everything
   const std::string command =
-      "cd '" + dir.path().string() + "' && LC_ALL=de_DE.UTF-8 exec '" CALVORACON_PATH "' >out.txt 2>err.txt";
+      "cd '" + dir.path().string() + "' && LC_ALL=tr_TR.UTF-8 exec '" CALVORACON_PATH "' >out.txt 2>err.txt";
   int status = -1;
   if (input == Input::closed) {
     status = std::system((command + " <&-").c_str());

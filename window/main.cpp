@@ -1,28 +1,43 @@
 // calvora: the window program.
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "platform/application.h"
 #include "platform/conversions.h"
 #include "window/form1.h"
+
+namespace {
+
+// A start that failed (the main case: the window's arrays cannot be allocated): the reason in the standard
+// error box and on standard error, and a status that says so once the box is closed.
+int startFailed(const Exception& error) {
+  std::fprintf(stderr, "calvora: başlatılamadı%s%s\n", *error.what() != '\0' ? ": " : "", error.what());
+  Application->ShowException(error);
+  return EXIT_FAILURE;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (!TApplication::displayAvailable(argc, argv)) {
     std::fputs(
         "calvora: bir ekran gerekiyor (DISPLAY tanımlı değil); ekransız çalıştırmak için: xvfb-run calvora\n",
         stderr);
-    return 1;
+    return EXIT_FAILURE;
   }
+  int status = EXIT_SUCCESS;
   try {
     Application->Initialize(argc, argv);
     Application->CreateForm(Form1);
     Application->Run();
   } catch (const Exception& error) {
-    Application->ShowException(error);
+    status = startFailed(error);
   } catch (const std::bad_alloc&) {
-    Application->ShowException(EOutOfMemory("Bellek yetersiz"));
+    status = startFailed(EOutOfMemory("Bellek yetersiz"));
   } catch (...) {
-    Application->ShowException(Exception(""));
+    status = startFailed(Exception(""));
   }
   Application->Shutdown();
-  return 0;
+  return status;
 }
