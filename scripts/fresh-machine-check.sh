@@ -19,9 +19,15 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 work=$(realpath -m "${1:-/work/fresh}")
 base=$work/bookworm-base
 root=$work/root
-mirror=http://deb.debian.org/debian
+# The archive this machine's own apt uses (its first deb822 source), and its source list for the new root.
+hostSources=/etc/apt/sources.list.d/debian.sources
+mirror=$(sed -n 's/^URIs: *//p' "$hostSources" 2>/dev/null | head -n 1)
 chrootPath=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
+[[ -n $mirror ]] || {
+  echo "no Debian archive found in $hostSources" >&2
+  exit 1
+}
 [[ $(id -u) == 0 ]] || {
   echo "run as root: debootstrap, chroot and mount need it" >&2
   exit 1
@@ -66,11 +72,9 @@ if [[ ! -f $work/bookworm-base.done ]]; then
   rm -rf "$base"
   started=$SECONDS
   debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1
-  cat >"$base/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-EOF
+  # The same suites as this machine: the release, its updates and its security fixes.
+  rm -f "$base/etc/apt/sources.list"
+  cp "$hostSources" "$base/etc/apt/sources.list.d/debian.sources"
   touch "$work/bookworm-base.done"
   note "debootstrap --variant=minbase bookworm: $(clock $((SECONDS - started)))"
 fi
