@@ -13,8 +13,8 @@ using reference::Parts;
 using reference::Rows;
 using reference::Workload;
 
-constexpr Workload everyWorkload[] = {Workload::dalga, Workload::parca, Workload::mekan, Workload::zaman};
-constexpr Parts everyZamanParts[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+using reference::everyWorkload;
+using reference::everyZamanParts;
 
 // Runs one direct workload over the first rowCount rows; the progress positions go to `positions`.
 double runDirect(const engine::ValueTable& mekan, int rowCount, Workload w, Parts parts,

@@ -41,6 +41,9 @@ struct Parts {
   bool product = true;     // "n=n+h*d"
 };
 
+inline constexpr Workload everyWorkload[] = {Workload::dalga, Workload::parca, Workload::mekan, Workload::zaman};
+inline constexpr Parts everyZamanParts[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+
 inline std::string describe(Workload w, Parts parts) {
   std::string text = name(w);
   if (w == Workload::zaman) {
