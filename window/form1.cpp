@@ -52,9 +52,8 @@ TForm1::TForm1(TComponent* Owner)
   createControls();
 }
 
-TListBox* TForm1::columnListBox(int column) const {
-  TListBox* const boxes[engine::columns] = {ListBox1, ListBox2, ListBox3, ListBox4};
-  return boxes[column];
+std::array<ListLines*, engine::columns> TForm1::columnLists() const {
+  return {&ListBox1->items(), &ListBox2->items(), &ListBox3->items(), &ListBox4->items()};
 }
 
 // ---- start-up ----------------------------------------------------------------------------------------
@@ -111,11 +110,8 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
   }
   const int width = StrToInt(Edit2->text());
   const std::int64_t seed = calendarSeconds();
-  ListLines* lists[engine::columns];
-  for (int c = 0; c < engine::columns; ++c) {
-    lists[c] = &columnListBox(c)->items();
-    lists[c]->clear();
-  }
+  const auto lists = columnLists();
+  for (ListLines* lines : lists) lines->clear();
   engine::fillRandomRows(mekan, rowCount, width, seed, [&lists](int row, const auto& values) {
     for (int c = 0; c < engine::columns; ++c) lists[c]->addNumbered(row, values[c]);
   });
@@ -124,10 +120,9 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
 // "Listeyi doldur": appends every row 0..X-1 to the list boxes, one line per column; Edit1 keeps its text.
 void TForm1::Button8Click(TObject* /*Sender*/) {
   const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
-  ListLines* lists[engine::columns];
-  for (int c = 0; c < engine::columns; ++c) {
-    lists[c] = &columnListBox(c)->items();
-    if (rowCount > 0) lists[c]->reserve(lists[c]->count() + static_cast<std::size_t>(rowCount));
+  const auto lists = columnLists();
+  if (rowCount > 0) {
+    for (ListLines* lines : lists) lines->reserve(lines->count() + static_cast<std::size_t>(rowCount));
   }
   for (int i = 0; i < rowCount; ++i) {
     for (int c = 0; c < engine::columns; ++c) lists[c]->addNumbered(i, mekan[i][c]);
@@ -144,11 +139,8 @@ void TForm1::Button6Click(TObject* /*Sender*/) {
 // their position in the file, and puts the number of complete rows into Edit1. A file that cannot be
 // opened leaves only the boxes cleared.
 void TForm1::Button7Click(TObject* /*Sender*/) {
-  ListLines* lists[engine::columns];
-  for (int c = 0; c < engine::columns; ++c) {
-    lists[c] = &columnListBox(c)->items();
-    lists[c]->clear();
-  }
+  const auto lists = columnLists();
+  for (ListLines* lines : lists) lines->clear();
   const auto read = engine::loadListFile(
       engine::listFileName, mekan,
       [&lists](std::int32_t k, std::int32_t value) { lists[k % engine::columns]->addNumbered(k, value); });

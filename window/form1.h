@@ -1,6 +1,8 @@
 // The one window of calvora: its controls, its handlers and every array it works on.
 #pragma once
 
+#include <array>
+
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "residue/mixed_radix.h"
@@ -90,8 +92,8 @@ class TForm1 : public TForm {
  private:
   // Creates the 27 controls with their places, captions, fonts and colours, and wires the handlers.
   void createControls();
-  // Every list box that shows a column of `mekan`, column 0 first.
-  TListBox* columnListBox(int column) const;
+  // The lines of the list boxes that show the columns of `mekan`, column 0 first.
+  std::array<ListLines*, engine::columns> columnLists() const;
   residue::MixedRadix mixedRadix();
 };
 
