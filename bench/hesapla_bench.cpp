@@ -18,10 +18,10 @@
 
 #include "platform/application.h"
 #include "tests/workload_oracle.h"
-#include "window/engine/histogram.h"
-#include "window/engine/histogram_workloads.h"
-#include "window/engine/reduction.h"
-#include "window/engine/running_sum.h"
+#include "residue/histogram.h"
+#include "residue/histogram_workloads.h"
+#include "residue/reduction.h"
+#include "residue/running_sum.h"
 #include "window/form1.h"
 
 extern char** environ;

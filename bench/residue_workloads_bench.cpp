@@ -14,8 +14,8 @@
 #include <random>
 
 #include "residue/modulus_tables.h"
-#include "window/engine/reduction.h"
-#include "window/engine/residue_workloads.h"
+#include "residue/reduction.h"
+#include "residue/residue_workloads.h"
 #include "window/engine/window_arrays.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/large_blocks.h"
+#include "memory/large_blocks.h"
 
 class ListLines {
  public:

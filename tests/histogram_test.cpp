@@ -1,5 +1,5 @@
 // The reduction step and the residue histograms counted in the same pass.
-#include "window/engine/histogram.h"
+#include "residue/histogram.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "residue/modulus_tables.h"
-#include "window/engine/reduction.h"
+#include "residue/reduction.h"
 #include "window/engine/window_arrays.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The workloads through residue histograms against their exact values, modulo each of the 18 moduli.
-#include "window/engine/histogram_workloads.h"
+#include "residue/histogram_workloads.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "residue/modulus_tables.h"
 #include "tests/workload_oracle.h"
-#include "window/engine/histogram.h"
+#include "residue/histogram.h"
 #include "window/engine/window_arrays.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_errors.h"
+#include "files/file_errors.h"
 #include "tests/console_scratch_dir.h"
 #include "window/engine/window_arrays.h"
 

@@ -1,4 +1,4 @@
-#include "window/engine/residue_workloads.h"
+#include "residue/residue_workloads.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/residue_oracle.h"
-#include "window/engine/reduction.h"
+#include "residue/reduction.h"
 #include "window/engine/window_arrays.h"
 
 namespace engine {

@@ -1,5 +1,5 @@
 // Zaman's running-sum part by position classes, and the position histograms it leaves behind.
-#include "window/engine/running_sum.h"
+#include "residue/running_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "residue/modulus_tables.h"
 #include "tests/workload_oracle.h"
-#include "window/engine/histogram.h"
-#include "window/engine/reduction.h"
+#include "residue/histogram.h"
+#include "residue/reduction.h"
 #include "window/engine/window_arrays.h"
 
 namespace {

@@ -10,17 +10,17 @@
 #include "platform/conversions.h"
 #include "residue/modulus_tables.h"
 #include "window/engine/direct_workloads.h"
-#include "window/engine/histogram.h"
-#include "window/engine/histogram_workloads.h"
+#include "residue/histogram.h"
+#include "residue/histogram_workloads.h"
 #include "window/engine/list_file.h"
 #include "window/engine/random_fill.h"
-#include "window/engine/reduction.h"
-#include "window/engine/residue_workloads.h"
-#include "window/engine/result_line.h"
+#include "residue/reduction.h"
+#include "residue/residue_workloads.h"
+#include "window/result_line.h"
 #include "window/engine/summation.h"
 #include "window/engine/time_estimate.h"
 #include "window/engine/workload.h"
-#include "window/engine/workload_code.h"
+#include "window/workload_code.h"
 
 TForm1* Form1 = nullptr;
 

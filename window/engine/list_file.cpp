@@ -4,7 +4,7 @@
 #include <charconv>
 #include <memory>
 
-#include "window/engine/file_io.h"
+#include "files/file_io.h"
 
 namespace engine {
 namespace {

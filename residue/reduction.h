@@ -3,7 +3,7 @@
 #pragma once
 
 #include "residue/modulus_tables.h"
-#include "window/engine/histogram.h"
+#include "residue/histogram.h"
 #include "window/engine/window_arrays.h"
 
 namespace engine {

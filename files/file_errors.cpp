@@ -1,4 +1,4 @@
-#include "platform/file_errors.h"
+#include "files/file_errors.h"
 
 #include <cerrno>
 #include <cstring>

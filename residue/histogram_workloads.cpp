@@ -1,11 +1,11 @@
-#include "window/engine/histogram_workloads.h"
+#include "residue/histogram_workloads.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "platform/conversions.h"
-#include "window/engine/reduction.h"
-#include "window/engine/running_sum.h"
+#include "residue/reduction.h"
+#include "residue/running_sum.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "window/engine/workload_code.h"
+#include "window/workload_code.h"
 
 namespace engine {
 

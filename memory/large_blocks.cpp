@@ -1,4 +1,4 @@
-#include "platform/large_blocks.h"
+#include "memory/large_blocks.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "window/engine/residue_workloads.h"
+#include "residue/residue_workloads.h"
 
 #include <algorithm>
 #include <cmath>

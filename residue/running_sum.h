@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "residue/modulus_tables.h"
-#include "window/engine/histogram.h"
-#include "window/engine/histogram_workloads.h"
+#include "residue/histogram.h"
+#include "residue/histogram_workloads.h"
 #include "window/engine/window_arrays.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "window/engine/result_line.h"
+#include "window/result_line.h"
 
 namespace engine {
 

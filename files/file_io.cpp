@@ -1,4 +1,4 @@
-#include "window/engine/file_io.h"
+#include "files/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/file_errors.h"
+#include "files/file_errors.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "residue/modulus_tables.h"
-#include "window/engine/histogram.h"
+#include "residue/histogram.h"
 #include "window/engine/window_arrays.h"
 #include "window/engine/workload.h"
 

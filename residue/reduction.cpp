@@ -1,4 +1,4 @@
-#include "window/engine/reduction.h"
+#include "residue/reduction.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "window/engine/histogram.h"
+#include "residue/histogram.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "window/engine/running_sum.h"
+#include "residue/running_sum.h"
 
 #include <algorithm>
 #include <memory>
