@@ -84,8 +84,10 @@ FileReplacement::FileReplacement(const std::filesystem::path& target, std::strin
   if (targetExisted_) {
     // Keep the old file's permissions and, where allowed, its owner; a failure here only loses those.
     (void)::fchmod(descriptor_, status.st_mode & 07777);
-    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid())
-      (void)::fchown(descriptor_, status.st_uid, status.st_gid);
+    if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
+        ::fchown(descriptor_, status.st_uid, status.st_gid) != 0) {
+      // Only a privileged user may give a file away: the new file then keeps ours.
+    }
   }
 }
 
