@@ -12,6 +12,7 @@
 # Not run by CI. Needs root, the Debian archive and about 3 GB of disk.
 #
 # Usage: bash scripts/package-check.sh [WORK_DIR]      (default /work/fresh)
+#        DEB=PATH bash scripts/package-check.sh [WORK_DIR]   checks that package instead of building one
 #   WORK_DIR/bookworm-base   the debootstrap result, shared with scripts/fresh-machine-check.sh: made once, kept
 #   WORK_DIR/package-build   the building machine, WORK_DIR/package-root the installing one (replaced each run)
 #   WORK_DIR/package-*.log, package-window.png, package-check.txt
@@ -109,24 +110,29 @@ inRoot() {
 }
 
 # ---- 1. build on a machine with only the Build-Depends ---------------------------------------------------------
-build=$work/package-build
-freshRoot "$build"
-[[ -z $(git -C "$repo" status --porcelain) ]] || note "note: the working tree has uncommitted changes; the check uses the committed HEAD"
-git clone -q --no-local --branch "$(git -C "$repo" rev-parse --abbrev-ref HEAD)" "$repo" "$build/root/calvora"
-rm -rf "$build/root/calvora/.git"
-note "tree: $(git -C "$repo" log -1 --format='%h %s')"
-started=$SECONDS
-inRoot "$build" bash -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends build-essential &&
-  cd /root/calvora && apt-get build-dep -y -qq ./' </dev/null >"$work/package-build-deps.log" 2>&1 ||
-  fail "installing the Build-Depends failed; see $work/package-build-deps.log"
-note "build machine: build-essential and the Build-Depends installed in $(clock $((SECONDS - started))), $(grep -c '^Unpacking' "$work/package-build-deps.log") packages"
-started=$SECONDS
-inRoot "$build" bash -c 'cd /root/calvora && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc -b' </dev/null >"$work/package-build.log" 2>&1 ||
-  fail "dpkg-buildpackage failed; see $work/package-build.log"
-debs=("$build"/root/calvora_*_amd64.deb)
-[[ -f ${debs[0]} ]] || fail "dpkg-buildpackage made no calvora_*_amd64.deb"
-deb=${debs[0]}
-note "dpkg-buildpackage -us -uc -b: $(basename "$deb") in $(clock $((SECONDS - started)))"
+if [[ -n ${DEB:-} ]]; then
+  deb=$(realpath "$DEB")
+  note "package given: $deb (not built here)"
+else
+  build=$work/package-build
+  freshRoot "$build"
+  [[ -z $(git -C "$repo" status --porcelain) ]] || note "note: the working tree has uncommitted changes; the check uses the committed HEAD"
+  git clone -q --no-local --branch "$(git -C "$repo" rev-parse --abbrev-ref HEAD)" "$repo" "$build/root/calvora"
+  rm -rf "$build/root/calvora/.git"
+  note "tree: $(git -C "$repo" log -1 --format='%h %s')"
+  started=$SECONDS
+  inRoot "$build" bash -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends build-essential &&
+    cd /root/calvora && apt-get build-dep -y -qq ./' </dev/null >"$work/package-build-deps.log" 2>&1 ||
+    fail "installing the Build-Depends failed; see $work/package-build-deps.log"
+  note "build machine: build-essential and the Build-Depends installed in $(clock $((SECONDS - started))), $(grep -c '^Unpacking' "$work/package-build-deps.log") packages"
+  started=$SECONDS
+  inRoot "$build" bash -c 'cd /root/calvora && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc -b' </dev/null >"$work/package-build.log" 2>&1 ||
+    fail "dpkg-buildpackage failed; see $work/package-build.log"
+  debs=("$build"/root/calvora_*_amd64.deb)
+  [[ -f ${debs[0]} ]] || fail "dpkg-buildpackage made no calvora_*_amd64.deb"
+  deb=${debs[0]}
+  note "dpkg-buildpackage -us -uc -b: $(basename "$deb") in $(clock $((SECONDS - started)))"
+fi
 
 # ---- 2. install on another fresh machine ---------------------------------------------------------------------------
 root=$work/package-root
@@ -134,7 +140,7 @@ freshRoot "$root"
 cp "$deb" "$root/root/"
 inRoot "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/package-before.txt"
 started=$SECONDS
-inRoot "$root" bash -c "apt-get update -qq && apt-get install -y ./$(basename "$deb")" </dev/null \
+inRoot "$root" bash -c "cd /root && apt-get update -qq && apt-get install -y ./$(basename "$deb")" </dev/null \
   >"$work/package-install.log" 2>&1 || fail "apt-get install ./$(basename "$deb") failed; see $work/package-install.log"
 inRoot "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/package-after.txt"
 came=$(comm -13 "$work/package-before.txt" "$work/package-after.txt")
