@@ -15,7 +15,11 @@ TListBox::TListBox(TForm& form, std::string name)
   view_->setModel(model_);
 }
 
-TListBox::~TListBox() { items_.setObserver(nullptr); }
+// The view, and with it the model, would otherwise live on until ~TControl, after items_ is gone.
+TListBox::~TListBox() {
+  view_->setModel(nullptr);
+  delete model_;
+}
 
 void TListBox::setItemHeight(int height) {
   itemHeight_ = height;

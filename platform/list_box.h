@@ -13,6 +13,7 @@ class ListLinesModel;
 class TListBox : public TControl {
  public:
   TListBox(TForm& form, std::string name);
+  // Deletes the model, which observes the lines, while the lines are still there.
   ~TListBox() override;
   std::string_view kind() const override { return "list box"; }
   ListLines& items() { return items_; }
@@ -23,6 +24,6 @@ class TListBox : public TControl {
  private:
   ListLines items_;
   QListView* view_;
-  ListLinesModel* model_;  // owned by view_
+  ListLinesModel* model_;  // a child of view_, deleted before items_ goes
   int itemHeight_ = 13;
 };
