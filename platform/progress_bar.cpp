@@ -54,7 +54,7 @@ void TProgressBar::enteredColumn() {
         },
         Qt::QueuedConnection);
   }
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = clock_();
   if (now - lastDrawn_ >= redrawInterval && bar_->value() != position) {
     lastDrawn_ = now;
     // QProgressBar repaints itself at once, this widget alone, when the change is visible at all.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ class QProgressBar;
 class TProgressBar : public TControl {
  public:
   static constexpr std::chrono::milliseconds redrawInterval{40};
+  // The time redrawInterval is measured in; steady_clock's unless set.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   TProgressBar(TForm& form, std::string name);
   std::string_view kind() const override { return "progress bar"; }
@@ -33,6 +36,7 @@ class TProgressBar : public TControl {
     position_ = kept;
     if (static_cast<unsigned>(kept) - static_cast<unsigned>(columnStart_) >= columnSpan_) enteredColumn();
   }
+  void setClock(Clock clock) { clock_ = std::move(clock); }
 
  private:
   void showRange();
@@ -48,6 +52,7 @@ class TProgressBar : public TControl {
   int step_ = 1;
   int columnStart_ = 0;      // the first position of the pixel column of the last check
   unsigned columnSpan_ = 0;  // positions per pixel column; 0 makes the next setPosition check
+  Clock clock_ = &std::chrono::steady_clock::now;
   std::chrono::steady_clock::time_point lastDrawn_{};
   bool catchUpQueued_ = false;
 };
