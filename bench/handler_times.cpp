@@ -154,8 +154,9 @@ int main(int argc, char** argv) {
   for (const Handler& handler : handlers) {
     // One click first, not measured: it maps the pages of the arrays that the handler writes (the first
     // click of "Bilgiyi oku" maps 2 MB pages for the residues of all 18 moduli), a cost paid once per run of
-    // the program that would otherwise stand for the time of the smallest X.
-    form->Edit1->setText("1");
+    // the program that would otherwise stand for the time of some X. A handler whose loops count no steps
+    // over the rows makes that click at the largest X, so that the pages of every row are mapped.
+    form->Edit1->setText(std::to_string(handler.steps(workload, maxX) > 0 ? 1 : maxX));
     (form.get()->*handler.click)(form.get()->*handler.button);
     double lastSeconds = 0, lastX = 0;
     for (const int x : rowCounts(maxX)) {

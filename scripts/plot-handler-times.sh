@@ -6,6 +6,7 @@
 #
 #   bash scripts/plot-handler-times.sh [WORKLOAD]     mekan (default), dalga, parca or zaman
 #   LIMIT=60   the longest click measured, in seconds (the whole measurement takes a few times that)
+#   MEASURE=0  draws the figures measured last time again, measuring nothing
 #
 # Writes docs/handler-times-WORKLOAD.png and, beside it, the measured figures (.txt). Needs gnuplot and the
 # build of bench/handler_times (installed and built here).
@@ -24,32 +25,47 @@ case $workload in
     ;;
 esac
 
-bash scripts/install-deps.sh
 source scripts/apt-missing.sh
-installMissing gnuplot-nox libbenchmark-dev
-cmake -S . -B build-plot -DCMAKE_BUILD_TYPE=Release -DCALVORA_TESTS=OFF -DCALVORA_BENCHMARKS=ON >/dev/null
-cmake --build build-plot -j"$(nproc)" --target handler_times
-
+installMissing gnuplot-nox
+data=docs/handler-times-$workload.txt
+if [[ ${MEASURE:-1} == 0 ]]; then
+  [[ -f $data ]] || {
+    echo "no figures to draw: $data" >&2
+    exit 1
+  }
+  model=$(sed -n 's/^# machine: \(.*\), \([0-9]*\) cores;.*/\1/p' "$data")
+  cores=$(sed -n 's/^# machine: \(.*\), \([0-9]*\) cores;.*/\2/p' "$data")
+  limit=$(sed -n 's/^# .*LIMIT=\([0-9.]*\)$/\1/p' "$data")
+else
+  model=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
+  cores=$(nproc)
+  bash scripts/install-deps.sh
+  installMissing libbenchmark-dev
+  cmake -S . -B build-plot -DCMAKE_BUILD_TYPE=Release -DCALVORA_TESTS=OFF -DCALVORA_BENCHMARKS=ON >/dev/null
+  cmake --build build-plot -j"$(nproc)" --target handler_times
+  {
+    echo "# calvora, one click of each computing button, workload $workload; $(date -u +%Y-%m-%d)"
+    echo "# machine: $model, $cores cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "# bash scripts/plot-handler-times.sh $workload, LIMIT=$limit"
+  } >"$data"
+  started=$SECONDS
+  build-plot/bench/handler_times --workload "$workload" --limit "$limit" | tee -a "$data"
+  echo "measured in $((SECONDS - started)) s: $data"
+fi
 beyond="beyond $limit s"
 [[ $limit == 60 ]] && beyond="beyond a minute"
-data=docs/handler-times-$workload.txt
-model=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
-cores=$(nproc)
-{
-  echo "# calvora, one click of each computing button, workload $workload; $(date -u +%Y-%m-%d)"
-  echo "# machine: $model, $cores cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "# bash scripts/plot-handler-times.sh $workload, LIMIT=$limit"
-} >"$data"
-started=$SECONDS
-build-plot/bench/handler_times --workload "$workload" --limit "$limit" | tee -a "$data"
-echo "measured in $((SECONDS - started)) s: $data"
 
 # One file per series for gnuplot: measured X and seconds, and the counted continuation.
 series=$(mktemp -d)
 trap 'rm -rf "$series"' EXIT
 awk -v dir="$series" '!/^#/ { print $2, $3 > (dir "/" $1) }' "$data"
+# Colours of the buttons' series; a dashed continuation only where the series has one.
+declare -A colour=([say]="#d62728" [oku]="#1f4fd6" [topla]="#e08a00" [hesapla]="#2ca02c")
+counted=""
 for handler in say oku topla hesapla; do
-  touch "$series/$handler" "$series/counted-$handler"
+  touch "$series/$handler"
+  [[ -s $series/counted-$handler ]] &&
+    counted+="\"$series/counted-$handler\" using 1:2 with lines dt 2 lw 2 lc rgb \"${colour[$handler]}\" notitle, "
 done
 
 picture=docs/handler-times-$workload.png
@@ -72,18 +88,15 @@ set arrow from 1, minute to 2e6, minute nohead dt 3 lc rgb "#888888"
 set arrow from 1, day to 2e6, day nohead dt 3 lc rgb "#888888"
 set arrow from 1, year to 2e6, year nohead dt 3 lc rgb "#888888"
 set arrow from 1, 1e6 * year to 2e6, 1e6 * year nohead dt 3 lc rgb "#888888"
-set label "1 minute" at 1.3e6, minute * 2.5 right tc rgb "#666666"
-set label "1 day" at 1.3e6, day * 2.5 right tc rgb "#666666"
-set label "1 year" at 1.3e6, year * 2.5 right tc rgb "#666666"
-set label "1 million years" at 1.3e6, 1e6 * year * 2.5 right tc rgb "#666666"
-plot "$series/say" using 1:2 with linespoints lw 2 pt 7 ps 0.6 lc rgb "#d62728" title "Bilgiyi say: loops in doubles, $say steps", \
-     "$series/oku" using 1:2 with linespoints lw 2 pt 7 ps 0.6 lc rgb "#1f4fd6" title "Bilgiyi oku: loops in residues, $oku steps", \
-     "$series/topla" using 1:2 with linespoints lw 2 pt 7 ps 0.6 lc rgb "#e08a00" title "Bilgiyi topla: regrouped sums, $topla steps", \
-     "$series/hesapla" using 1:2 with linespoints lw 2 pt 7 ps 0.6 lc rgb "#2ca02c" title "Bilgiyi hesapla: residue histograms, exact", \
-     "$series/counted-say" using 1:2 with lines dt 2 lw 2 lc rgb "#d62728" notitle, \
-     "$series/counted-oku" using 1:2 with lines dt 2 lw 2 lc rgb "#1f4fd6" notitle, \
-     "$series/counted-topla" using 1:2 with lines dt 2 lw 2 lc rgb "#e08a00" notitle, \
-     "$series/counted-hesapla" using 1:2 with lines dt 2 lw 2 lc rgb "#2ca02c" notitle, \
+set label "1 minute" at 1.5, minute * 2.5 left tc rgb "#666666"
+set label "1 day" at 1.5, day * 2.5 left tc rgb "#666666"
+set label "1 year" at 1.5, year * 2.5 left tc rgb "#666666"
+set label "1 million years" at 1.5, 1e6 * year * 2.5 left tc rgb "#666666"
+plot "$series/say" using 1:2 with linespoints lw 2 pt 7 ps 0.6 lc rgb "${colour[say]}" title "Bilgiyi say: loops in doubles, $say steps", \
+     "$series/oku" using 1:2 with linespoints lw 2 pt 7 ps 0.6 lc rgb "${colour[oku]}" title "Bilgiyi oku: loops in residues, $oku steps", \
+     "$series/topla" using 1:2 with linespoints lw 2 pt 7 ps 0.6 lc rgb "${colour[topla]}" title "Bilgiyi topla: regrouped sums, $topla steps", \
+     "$series/hesapla" using 1:2 with linespoints lw 2 pt 7 ps 0.6 lc rgb "${colour[hesapla]}" title "Bilgiyi hesapla: residue histograms, exact", \
+     $counted \
      NaN with lines dt 2 lw 2 lc rgb "#555555" title "$beyond: steps counted × time per step of the last click"
 EOF
 echo "picture: $picture"
