@@ -2,10 +2,7 @@
 // few dozen times a second, without any event being handled, and shows the last position afterwards.
 #include <gtest/gtest.h>
 
-#include <QEvent>
-#include <QObject>
 #include <QProgressBar>
-#include <QTimer>
 #include <chrono>
 #include <vector>
 
@@ -14,36 +11,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PaintRecorder::Clock;
 using namespace std::chrono_literals;
-
-// Every paint of a progress bar: when, the value it shows, and whether a posted event had run by then.
-class PaintRecorder : public QObject {
- public:
-  struct Paint {
-    Clock::time_point time;
-    int value;
-    bool eventHandled;
-  };
-
-  PaintRecorder(QProgressBar* bar, const bool& eventHandled) : bar_(bar), eventHandled_(eventHandled) {
-    bar_->installEventFilter(this);
-  }
-  ~PaintRecorder() override { bar_->removeEventFilter(this); }
-
-  std::vector<Paint> paints;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == bar_ && event->type() == QEvent::Paint)
-      paints.push_back({Clock::now(), bar_->value(), eventHandled_});
-    return false;
-  }
-
- private:
-  QProgressBar* bar_;
-  const bool& eventHandled_;
-};
 
 class ProgressBarTest : public WindowTest {
  protected:
@@ -55,9 +24,7 @@ TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
   constexpr int top = 1'000'000;
   bar->setMax(top);
   Application->ProcessMessages();
-  bool eventHandled = false;
-  QTimer::singleShot(0, [&eventHandled] { eventHandled = true; });
-  PaintRecorder recorder(widget(), eventHandled);
+  const PaintRecorder recorder(widget());
 
   // 400 ms of a loop that sets the position on every step, climbing with the time.
   constexpr auto span = 400ms;
@@ -68,8 +35,8 @@ TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
     for (int step = 0; step < 100; ++step) bar->setPosition(position);
   }
   EXPECT_EQ(bar->position(), position);
-  const std::vector<PaintRecorder::Paint> during = recorder.paints;
-  EXPECT_FALSE(eventHandled);
+  const std::vector<PaintRecorder::Paint> during = recorder.paints();
+  EXPECT_FALSE(recorder.eventHandled());
 
   ASSERT_GE(during.size(), 3u) << "the bar moves while the loop runs";
   EXPECT_LE(during.size(), span / TProgressBar::redrawInterval + 1);
@@ -86,7 +53,7 @@ TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
 
   // The event loop shows where the loop stopped.
   Application->ProcessMessages();
-  EXPECT_TRUE(eventHandled);
+  EXPECT_TRUE(recorder.eventHandled());
   EXPECT_EQ(widget()->value(), position);
 }
 
