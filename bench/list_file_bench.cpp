@@ -112,11 +112,16 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
     state.PauseTiming();
     grown = statusKb("VmRSS") - before;
     peak = statusKb("VmHWM") - before;
-    for (TListBox* box : boxes) {
+    for (int c = 0; c < engine::columns; ++c) {
+      TListBox* box = boxes[c];
       auto* view = static_cast<QListView*>(box->widget());
       const std::size_t lines = box->items().count();
       if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != static_cast<int>(lines))
         state.SkipWithError("the list boxes do not hold every line");
+      const int lastRow = engine::rowCap - 1;
+      if (lines > 0 && box->items()[lines - 1] !=
+                           std::to_string(lastRow) + " : " + std::to_string(form->mekan[lastRow][c]))
+        state.SkipWithError("the last line differs from the one formatted plainly");
       const QScrollBar* bar = view->verticalScrollBar();
       if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum()))
         state.SkipWithError("a view is not scrolled to its last line");

@@ -157,6 +157,7 @@ void BM_ResidentMemoryAfterStart(benchmark::State& state) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
   }
+  if (settled <= 0) state.SkipWithError("calvora was not running when its memory was read");
   state.counters["resident_MB"] = static_cast<double>(settled) / 1024.0;
   state.counters["arrays_MB"] = static_cast<double>(sizeof(engine::WindowArrays)) / (1 << 20);
 }

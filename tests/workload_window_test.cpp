@@ -11,6 +11,7 @@
 #include "platform/conversions.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/known_tables.h"
+#include "tests/scoped_locale.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -271,23 +272,10 @@ TEST_F(WorkloadWindowTest, CheckBoxesKeepTheirStateAcrossSelections) {
   EXPECT_FALSE(form->CheckBox1->checked());
 }
 
-// Restores the C library's locale when it goes out of scope.
-class LocaleGuard {
- public:
-  LocaleGuard() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-  ~LocaleGuard() { std::setlocale(LC_ALL, saved_.c_str()); }
-  LocaleGuard(const LocaleGuard&) = delete;
-  LocaleGuard& operator=(const LocaleGuard&) = delete;
-
- private:
-  std::string saved_;
-};
-
 // Under the Turkish locale a result of 16 digits and more shows in exponent form with a decimal comma.
 TEST_F(WorkloadWindowTest, TurkishLocaleWritesADecimalComma) {
-  LocaleGuard guard;
-  ASSERT_NE(std::setlocale(LC_ALL, "tr_TR.UTF-8"), nullptr)
-      << "tr_TR.UTF-8 is not installed: run scripts/install-deps.sh";
+  const ScopedLocale turkish(LC_ALL, "tr_TR.UTF-8");
+  ASSERT_TRUE(turkish.set()) << "tr_TR.UTF-8 is not installed: run scripts/install-deps.sh";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   // (2^31 - 1)^2 = 4,611,686,014,132,420,609.
   loadRowsAndCount({{0, 0, 2147483647, 2147483647}});
