@@ -69,7 +69,6 @@ PaintRecorder::~PaintRecorder() {
 }
 
 bool PaintRecorder::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == bar_ && event->type() == QEvent::Paint)
-    paints_.push_back({Clock::now(), bar_->value(), eventHandled_});
+  if (watched == bar_ && event->type() == QEvent::Paint) paints_.push_back({bar_->value(), eventHandled_});
   return false;
 }

@@ -8,7 +8,6 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QWidget>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,14 +41,12 @@ class WindowTest : public testing::Test {
   std::unique_ptr<TForm1> form;
 };
 
-// Records every paint of a progress bar: when, the value it shows, and whether an event posted when the
-// recorder was made had been handled by then; so a test tells a bar drawn while a handler runs from one
-// drawn by a running event loop.
+// Records every paint of a progress bar: the value it shows, and whether an event posted when the recorder
+// was made had been handled by then; so a test tells a bar drawn while a handler runs from one drawn by a
+// running event loop.
 class PaintRecorder : public QObject {
  public:
-  using Clock = std::chrono::steady_clock;
   struct Paint {
-    Clock::time_point time;
     int value;
     bool eventHandled;
   };
