@@ -8,8 +8,7 @@ namespace engine {
 
 namespace {
 
-// Histogram rows padded with zeros to a fixed length, so that each inner loop is one whole vector loop.
-constexpr int lanes = 64;
+// Histogram rows are padded with zeros to `lanes` entries.
 
 // y[0..63] += factor * x[0..63].
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void addScaled(std::int32_t* y,

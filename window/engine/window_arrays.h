@@ -1,10 +1,8 @@
-// Every array the window works on, in one zero-filled block. The block is about 1.64 GB of address space
-// but costs nothing until written: the system hands out zero pages on first touch, in 2 MB pages where it
-// can.
+// Every array the window works on, and their shapes: types only, so that the engines that work on the
+// arrays need nothing but this header. window_block.h allocates them.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "residue/modulus_tables.h"
 
@@ -80,16 +78,5 @@ struct WindowArrays {
   residue::OperationTable addTable;    // (j + k) mod primes[i]
   residue::OperationTable subTable;    // (j - k + primes[i]) mod primes[i]
 };
-
-// Gives the block back to the system.
-struct UnmapDeleter {
-  void operator()(WindowArrays* block) const noexcept;
-};
-using WindowArraysPtr = std::unique_ptr<WindowArrays, UnmapDeleter>;
-
-// All arrays, zero-filled, in a block mapped on a 2 MB boundary, with `mekan` and `residues` marked for 2 MB
-// pages: the first write of the residue rows then costs one fault per 2 MB instead of one per 4 KB. Throws
-// EOutOfMemory when the block cannot be had.
-WindowArraysPtr allocateWindowArrays();
 
 }  // namespace engine
