@@ -8,9 +8,7 @@ namespace engine {
 
 namespace {
 
-// Histogram rows are padded with zeros to `lanes` entries.
-
-// y[0..63] += factor * x[0..63].
+// y[0..63] += factor * x[0..63], over histogram rows padded with zeros to `lanes` entries.
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void addScaled(std::int32_t* y,
                                                                                      std::int32_t factor,
                                                                                      const std::int32_t* x) {

@@ -1,5 +1,5 @@
-// Every array the window works on, and their shapes: types only, so that the engines that work on the
-// arrays need nothing but this header. window_block.h allocates them.
+// Every array the window works on, and their shapes. Types only: the code that reads or writes the arrays
+// needs nothing else; window_block.h allocates them.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +63,7 @@ using ResidueHistogram = std::int32_t[residueValues][columns][residueModuli];
 // [p][c][v]: rows of position class p whose column c has residue v, for the modulus in work.
 using PositionHistogram = std::int32_t[positionClasses][columns][residueValues];
 
+// All of them as the window holds them, about 1.64 GB.
 struct WindowArrays {
   ValueTable mekan;
   ResidueTable residues;
