@@ -22,7 +22,7 @@
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/reduced_table.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 #include "window/engine/workload.h"
 
 namespace {
@@ -101,7 +101,7 @@ ResidueVector bareFourLoops(const engine::ResidueLookups& w, int n) {
 ResidueVector kernel(Workload workload, const WindowArrays& w, int n) {
   ResidueVector result{};
   int positions = 0;  // stands for the progress bar
-  const engine::ResidueProgress progress = [&positions](int) { ++positions; };
+  const engine::ModulusProgress progress = [&positions](int) { ++positions; };
   switch (workload) {
     case Workload::parca:
       engine::parcaResidues(lookups(w), n, result, progress);

@@ -15,6 +15,7 @@
 #include "tests/window_fixture.h"
 #include "window/engine/time_estimate.h"
 #include "window/form1.h"
+#include "window/memo_lines.h"
 
 namespace {
 
@@ -134,12 +135,11 @@ TEST_F(HesaplaTest, EstimateLineComesFirstFrom465Rows) {
   EXPECT_EQ(hesapla("464").size(), 4u);
   const std::vector<std::string> lines = hesapla("465");
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], *engine::timeEstimateLine(engine::Workload::parca, 465));
+  EXPECT_EQ(lines[0], *memo::timeEstimateLine(engine::Workload::parca, 465));
   EXPECT_EQ(lines[1], stars);
   choose(zaman);
-  EXPECT_THAT(hesapla("1000"),
-              ElementsAre(engine::zamanEstimateLine(engine::timeEstimate(1000).quadLoopYears), stars, _, done,
-                          slashes));
+  EXPECT_THAT(hesapla("1000"), ElementsAre(memo::zamanEstimateLine(engine::timeEstimate(1000).quadLoopYears),
+                                           stars, _, done, slashes));
 }
 
 TEST_F(HesaplaTest, BadRowCountStopsAfterClearingTheCounts) {

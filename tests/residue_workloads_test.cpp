@@ -12,7 +12,7 @@
 #include "residue/reduction.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 #include "window/engine/workload.h"
 
 namespace engine {
@@ -96,7 +96,7 @@ struct WorkloadRun {
 WorkloadRun runResidues(Workload workload, const ResidueLookups& lookups, int rowCount) {
   WorkloadRun run;
   run.result.fill(-1);
-  const ResidueProgress progress = [&run](int q) { run.progress.push_back(q); };
+  const ModulusProgress progress = [&run](int q) { run.progress.push_back(q); };
   switch (workload) {
     case Workload::parca:
       parcaResidues(lookups, rowCount, run.result, progress);

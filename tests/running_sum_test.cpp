@@ -13,7 +13,7 @@
 #include "residue/reduction.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/reference/exact_sums.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 
 namespace reference {
 
