@@ -30,7 +30,8 @@ class AsNobody {
   static bool canSwitch() { return ::geteuid() == 0; }
   AsNobody() {
     groups_.resize(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
-    groups_.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups_.size()), groups_.data()), 0)));
+    groups_.resize(
+        static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups_.size()), groups_.data()), 0)));
     ok_ = ::setgroups(0, nullptr) == 0 && ::setegid(nogroup) == 0 && ::seteuid(nobody) == 0;
   }
   AsNobody(const AsNobody&) = delete;
@@ -130,11 +131,17 @@ inline std::map<std::string, std::string> attributesOf(const std::filesystem::pa
 inline Description describe(const std::filesystem::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return {};
-  return {status.st_dev,   status.st_ino,   status.st_uid, status.st_gid,
-          static_cast<mode_t>(status.st_mode & 07777), status.st_nlink, attributesOf(path)};
+  return {status.st_dev,
+          status.st_ino,
+          status.st_uid,
+          status.st_gid,
+          static_cast<mode_t>(status.st_mode & 07777),
+          status.st_nlink,
+          attributesOf(path)};
 }
 
-inline bool setAttribute(const std::filesystem::path& path, const std::string& name, const std::string& value) {
+inline bool setAttribute(const std::filesystem::path& path, const std::string& name,
+                         const std::string& value) {
   return ::setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) == 0;
 }
 
@@ -161,7 +168,8 @@ inline std::string aclLettingRead(uid_t reader) {
 }
 
 inline void setOwner(const std::filesystem::path& path, uid_t owner, gid_t group) {
-  if (::lchown(path.c_str(), owner, group) != 0) throw std::filesystem::filesystem_error("lchown", path, std::error_code(errno, std::generic_category()));
+  if (::lchown(path.c_str(), owner, group) != 0)
+    throw std::filesystem::filesystem_error("lchown", path, std::error_code(errno, std::generic_category()));
 }
 
 }  // namespace file_faults

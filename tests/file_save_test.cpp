@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -32,7 +33,7 @@ using files::SaveWay;
 // ---- an injected write failure -------------------------------------------------------------------------
 
 namespace {
-std::atomic<ino_t> failingInode{0};       // writes to this file fail once they reach failingOffset
+std::atomic<ino_t> failingInode{0};  // writes to this file fail once they reach failingOffset
 std::atomic<std::uint64_t> failingOffset{0};
 }  // namespace
 
@@ -68,6 +69,17 @@ std::string repeated(const std::string& text, std::size_t times) {
   bytes.reserve(text.size() * times);
   for (std::size_t i = 0; i < times; ++i) bytes += text;
   return bytes;
+}
+
+// Compares file contents without printing them: a difference is told by sizes and its first byte.
+testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  const std::size_t common = std::min(actual.size(), expected.size());
+  const auto difference =
+      std::mismatch(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(common), expected.begin());
+  return testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                     << " were expected; the first difference at byte "
+                                     << (difference.first - actual.begin());
 }
 
 // Saves `content` and returns the way, or fails the test with the error.
@@ -123,15 +135,16 @@ TEST(FileSave, EachKindOfFileKeepsWhatItHas) {
          const fs::path file = plainFolder(scratch);
          fs::permissions(file, fs::perms(0640));
          EXPECT_TRUE(file_faults::setAttribute(file, "user.not", "saklanır"));
-         EXPECT_TRUE(file_faults::setAttribute(file, "system.posix_acl_access", file_faults::aclLettingRead(nobody)));
+         EXPECT_TRUE(
+             file_faults::setAttribute(file, "system.posix_acl_access", file_faults::aclLettingRead(nobody)));
          return file;
        },
        SaveWay::replaced},
       {"a file without ACL in a folder whose default ACL a new file would get", false,
        [](const fs::path& scratch) {
          const fs::path file = plainFolder(scratch);
-         EXPECT_TRUE(
-             file_faults::setAttribute(scratch / "d", "system.posix_acl_default", file_faults::aclLettingRead(nobody)));
+         EXPECT_TRUE(file_faults::setAttribute(scratch / "d", "system.posix_acl_default",
+                                               file_faults::aclLettingRead(nobody)));
          return file;
        },
        SaveWay::replaced},
@@ -276,7 +289,8 @@ TEST(FileSave, SpecialFilesAreRefusedWithoutWaiting) {
   fs::create_symlink("/dev/null", scratch.path() / "bos");
   for (const std::string name : {"boru", "sifir", "bos"}) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(failure(scratch.path() / name, newContent), std::string("'").append(name).append("' kaydedilemedi: bu adda özel bir dosya var."))
+    EXPECT_EQ(failure(scratch.path() / name, newContent),
+              std::string("'").append(name).append("' kaydedilemedi: bu adda özel bir dosya var."))
         << name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << name;
     // A reader refuses them as files that cannot be opened.
@@ -304,11 +318,12 @@ TEST(FileSave, FullDiskSavesInPlaceOrKeepsTheOldFile) {
 
   const std::string fits = repeated("55555\t6\t7\t8\n", 50'000);  // 600,000: both copies would not fit
   EXPECT_EQ(save(file, fits), SaveWay::inPlace);
-  EXPECT_EQ(scratch.read("hizlist.txt"), fits);
+  EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), fits));
 
   const std::string tooLarge = repeated("99\t9\t9\t9\n", 140'000);  // 1,260,000 bytes
-  EXPECT_EQ(failure(file, tooLarge), "'hizlist.txt' kaydedilemedi: diskte yer kalmadı. Var olan dosya değiştirilmedi.");
-  EXPECT_EQ(scratch.read("hizlist.txt"), fits);
+  EXPECT_EQ(failure(file, tooLarge),
+            "'hizlist.txt' kaydedilemedi: diskte yer kalmadı. Var olan dosya değiştirilmedi.");
+  EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), fits));
   EXPECT_EQ(entries(scratch.path()), std::set<std::string>{"hizlist.txt"});
 
   fs::remove(file);
@@ -332,11 +347,12 @@ TEST(FileSave, FailedWriteInPlacePutsTheOldContentBack) {
                         Case{"shorter", repeated("5\t6\t7\t8\n", 3'000), 10'000}}) {
     failingOffset = c.failAt;
     failingInode = describe(file).inode;
-    EXPECT_EQ(failure(file, c.content), "'hizlist.txt' kaydedilemedi: giriş/çıkış hatası. Var olan dosya değiştirilmedi.")
+    EXPECT_EQ(failure(file, c.content),
+              "'hizlist.txt' kaydedilemedi: giriş/çıkış hatası. Var olan dosya değiştirilmedi.")
         << c.name;
     failingInode = 0;
-    EXPECT_EQ(scratch.read("hizlist.txt"), old) << c.name;
-    EXPECT_EQ(scratch.read("ikinci.txt"), old) << c.name;
+    EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), old)) << c.name;
+    EXPECT_TRUE(sameBytes(scratch.read("ikinci.txt"), old)) << c.name;
   }
 }
 
@@ -353,7 +369,8 @@ TEST(FileSave, KilledSaveLeavesWhatTheNextSaveCleansUp) {
   };
   const std::string content = repeated("5\t6\t7\t8\n", 1000);
   const std::string old = repeated("1\t2\t3\t4\n", 2000);
-  for (const Case& c : {Case{"replacing", true, false}, Case{"creating", false, false}, Case{"in place", true, true}}) {
+  for (const Case& c :
+       {Case{"replacing", true, false}, Case{"creating", false, false}, Case{"in place", true, true}}) {
     SCOPED_TRACE(c.name);
     const ScratchDir scratch;
     const fs::path file = scratch.path() / "hizlist.txt";
@@ -377,14 +394,15 @@ TEST(FileSave, KilledSaveLeavesWhatTheNextSaveCleansUp) {
     for (const std::string& name : before) left.erase(name);
     if (c.secondLink) {
       EXPECT_TRUE(left.empty());
-      EXPECT_EQ(scratch.read("hizlist.txt"), content.substr(0, content.size() / 2) + old.substr(content.size() / 2));
+      EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"),
+                            content.substr(0, content.size() / 2) + old.substr(content.size() / 2)));
     } else {
       ASSERT_EQ(left.size(), 1u);
       const std::string prefix = ".hizlist.txt." + std::to_string(child) + ".";
       EXPECT_TRUE(left.begin()->starts_with(prefix) && left.begin()->ends_with(".tmp")) << *left.begin();
       EXPECT_EQ(fs::exists(file), c.oldFile);
       if (c.oldFile) {
-        EXPECT_EQ(scratch.read("hizlist.txt"), old);
+        EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), old));
       }
     }
     save(file, newContent);
@@ -412,10 +430,10 @@ TEST(FileSave, RemovesOnlyTheLeftoversOfEndedSaves) {
   const Planted planted[] = {
       {".hizlist.txt." + dead + ".0.tmp", true},
       {".hizlist.txt." + dead + ".17.tmp", true},
-      {".hizlist.txt." + live + ".3.tmp", false},      // a save that may still be running
-      {".hizlist.txt.1.4.tmp", true},                   // made before process 1 started (dated below)
-      {".baska.txt." + dead + ".0.tmp", false},         // another file's
-      {".hizlist.txt." + dead + ".tmp", false},         // not a name a save gives
+      {".hizlist.txt." + live + ".3.tmp", false},  // a save that may still be running
+      {".hizlist.txt.1.4.tmp", true},              // made before process 1 started (dated below)
+      {".baska.txt." + dead + ".0.tmp", false},    // another file's
+      {".hizlist.txt." + dead + ".tmp", false},    // not a name a save gives
       {".hizlist.txt.x" + dead + ".0.tmp", false},
       {"hizlist.txt." + dead + ".0.tmp", false},
   };
@@ -426,7 +444,8 @@ TEST(FileSave, RemovesOnlyTheLeftoversOfEndedSaves) {
 
   save(scratch.path() / "hizlist.txt", newContent);
   for (const Planted& p : planted) EXPECT_EQ(fs::exists(scratch.path() / p.name), !p.removed) << p.name;
-  EXPECT_TRUE(fs::is_symlink(scratch.path() / (".hizlist.txt." + dead + ".1.tmp"))) << "a link is no leftover";
+  EXPECT_TRUE(fs::is_symlink(scratch.path() / (".hizlist.txt." + dead + ".1.tmp")))
+      << "a link is no leftover";
 }
 
 }  // namespace
