@@ -10,7 +10,7 @@
 # Exits 77 (skipped) only where the kernel refuses what a case needs (a mount, another user).
 set -uo pipefail
 
-program=$1
+program=$(realpath "$1")
 case_name=$2
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
