@@ -271,12 +271,20 @@ TEST_F(ListFileFaults, ListingShortOfMemoryShowsTheBoxAndGoesOn) {
   GTEST_SKIP() << "AddressSanitizer reserves its own address space; a limit on it tells nothing";
 #else
   Application->ProcessMessages();
-  const rlim_t room = static_cast<rlim_t>(addressSpaceKilobytes() + 300 * 1024) * 1024;
-  rlimit limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
-  const rlimit before = limit;
-  limit.rlim_cur = std::min(room, limit.rlim_max);
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+  // 300 MB of address space beyond what the window has now, for as long as the test runs.
+  struct AddressSpaceLimit {
+    rlimit before{};
+    bool set = false;
+    explicit AddressSpaceLimit(rlim_t bytes) {
+      if (getrlimit(RLIMIT_AS, &before) != 0) return;
+      const rlimit limit{std::min(bytes, before.rlim_max), before.rlim_max};
+      set = setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() {
+      if (set) setrlimit(RLIMIT_AS, &before);
+    }
+  } const limit(static_cast<rlim_t>(addressSpaceKilobytes() + 300 * 1024) * 1024);
+  ASSERT_TRUE(limit.set);
 
   form->Edit1->setText("2000000");
   std::size_t errors = 0;
@@ -300,7 +308,6 @@ TEST_F(ListFileFaults, ListingShortOfMemoryShowsTheBoxAndGoesOn) {
   click(form->Button8);
   Application->ProcessMessages();
   EXPECT_EQ(lineCount(2), lines + 3);
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
 #endif
 }
 
