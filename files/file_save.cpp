@@ -347,6 +347,16 @@ struct FileSave::State {
   Descriptor temporaryFile;
   std::optional<InPlaceWrite> inPlace;
 
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  // Also when the save fails while it is being prepared: nothing of it stays.
+  ~State() {
+    if (committed) return;
+    if (inPlace) (void)inPlace->restore();
+    removeTemporary();
+  }
+
   [[noreturn]] void fail(const std::string& reason, int errorCode, const std::string& tail = {}) {
     std::string message = "'" + shownName + "' kaydedilemedi: " + reason + ".";
     if (!tail.empty()) {
@@ -441,7 +451,7 @@ struct FileSave::State {
     return targetStatus.st_uid == me || status.st_uid == me || hasEffectiveCapability(capFowner);
   }
 
-  // Creates the temporary file beside the name; -1 with errno when the folder does not let us.
+  // Creates the temporary file beside the name; false, with errno, when the folder does not let us.
   bool createTemporary(mode_t mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string candidate = temporaryName(name);
@@ -612,12 +622,7 @@ FileSave::FileSave(const std::filesystem::path& path, std::string shownName, std
   }
 }
 
-FileSave::~FileSave() {
-  State& s = *state_;
-  if (s.committed) return;
-  if (s.inPlace) (void)s.inPlace->restore();
-  s.removeTemporary();
-}
+FileSave::~FileSave() = default;
 
 void FileSave::write(std::string_view bytes) {
   State& s = *state_;
