@@ -256,7 +256,7 @@ TEST_F(ListFileFaults, SaveOnAFullDisk) {
 
 // ---- memory ------------------------------------------------------------------------------------------
 
-long addressSpaceKilobytes() {
+[[maybe_unused]] long addressSpaceKilobytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("VmSize:")) return std::stol(line.substr(7));
