@@ -3,11 +3,14 @@
 #include <QMetaObject>
 #include <QSize>
 #include <QString>
-
 #include <algorithm>
 #include <limits>
 
 namespace {
+// QListView keeps two ints per row for its layout (a row's position and the scroll map) in lists that grow
+// by doubling: at most 16 bytes per row while it lays the rows out.
+constexpr std::size_t viewBytesPerLine = 16;
+
 int rowsOf(const ListLines& lines) {
   return static_cast<int>(std::min<std::size_t>(lines.count(), std::numeric_limits<int>::max()));
 }
@@ -20,11 +23,17 @@ ListLinesModel::ListLinesModel(ListLines& lines, int itemHeight, QObject* parent
       shown_(rowsOf(lines)),
       shownGeneration_(lines.generation()) {
   lines_.setObserver([this] { scheduleSync(); });
+  lines_.setViewBytesPerLine(viewBytesPerLine);
 }
 
-ListLinesModel::~ListLinesModel() { lines_.setObserver(nullptr); }
+ListLinesModel::~ListLinesModel() {
+  lines_.setObserver(nullptr);
+  lines_.setViewBytesPerLine(0);
+}
 
-int ListLinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
+int ListLinesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shown_;
+}
 
 QVariant ListLinesModel::data(const QModelIndex& index, int role) const {
   const auto row = static_cast<std::size_t>(index.row());
@@ -43,11 +52,13 @@ void ListLinesModel::setItemHeight(int height) {
 void ListLinesModel::scheduleSync() {
   if (syncPending_) return;
   syncPending_ = true;
-  QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { sync(); }, Qt::QueuedConnection);
 }
 
 void ListLinesModel::sync() {
   syncPending_ = false;
+  lines_.releaseViewRoom();  // the view lays the rows out next
   const int rows = rowsOf(lines_);
   if (lines_.generation() != shownGeneration_ || rows < shown_) {
     beginResetModel();

@@ -8,10 +8,7 @@ namespace engine {
 
 namespace {
 
-// Histogram rows padded with zeros to a fixed length, so that each inner loop is one whole vector loop.
-constexpr int lanes = 64;
-
-// y[0..63] += factor * x[0..63].
+// y[0..63] += factor * x[0..63], over histogram rows padded with zeros to `lanes` entries.
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void addScaled(std::int32_t* y,
                                                                                      std::int32_t factor,
                                                                                      const std::int32_t* x) {
@@ -107,7 +104,11 @@ void addRunningSumPart(int rowCount, const RowCounts& counts, const residue::Pri
   for (int u = 2; u < residue::workingBound; ++u) {
     if (primes[u] < 1 || primes[u] > lanes)
       throw std::invalid_argument("addRunningSumPart: modulus out of range");
+    if (counts.modulus(u) != primes[u])
+      throw std::invalid_argument("addRunningSumPart: counts made for other moduli");
   }
+  if (counts.keys() != CountKeys::rowClass)
+    throw std::invalid_argument("addRunningSumPart: counts not keyed by row class");
   const std::int64_t x = std::clamp(rowCount, 0, rowCap);
   auto scratch = std::make_unique<Scratch>();
   for (int u = 2; u < residue::workingBound; ++u) {
