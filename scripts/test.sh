@@ -4,7 +4,8 @@
 # test or fuzz target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh       # building and running
+bash scripts/install-test-deps.sh  # tests, benchmarks, fuzzing, the package check, the locales
 jobs="$(nproc)"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVORA_TESTS=ON -DCALVORA_BENCHMARKS=ON

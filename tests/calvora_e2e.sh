@@ -17,7 +17,7 @@ code=$?
 
 if ! command -v xvfb-run >/dev/null; then
   ((status == 0)) || exit 1
-  echo "SKIP: xvfb-run is not installed (scripts/install-deps.sh installs it): the run with a display"
+  echo "SKIP: xvfb-run is not installed (scripts/install-test-deps.sh installs it): the run with a display"
   exit 77
 fi
 # Still running after three seconds: started, showed its window and waits for the user.

@@ -184,7 +184,7 @@ TEST(FloatToStr, OneArgumentFormUsesTheLocaleSeparator) {
     EXPECT_EQ(FloatToStr(1.5e20), "1.5E20");
   }
   ScopedLocale turkish(LC_NUMERIC, "tr_TR.UTF-8");
-  ASSERT_TRUE(turkish.set()) << "tr_TR.UTF-8 is not installed: run scripts/install-deps.sh";
+  ASSERT_TRUE(turkish.set()) << "tr_TR.UTF-8 is not installed: run scripts/install-test-deps.sh";
   EXPECT_EQ(FloatToStr(-12.25), "-12,25");
   EXPECT_EQ(FloatToStr(1.5e20), "1,5E20");
   EXPECT_EQ(FloatToStr(0.0025), "0,0025");
@@ -232,7 +232,7 @@ TEST(TimeToStr, LongTimeFormatOfTheUsersLocale) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.locale);
     ScopedLocale locale(LC_TIME, row.locale);
-    ASSERT_TRUE(locale.set()) << row.locale << " is not installed: run scripts/install-deps.sh";
+    ASSERT_TRUE(locale.set()) << row.locale << " is not installed: run scripts/install-test-deps.sh";
     EXPECT_EQ(TimeToStr({21, 7, 5, 0}), row.evening);
     EXPECT_EQ(TimeToStr({9, 30, 0, 0}), row.morning);
   }

@@ -275,7 +275,7 @@ TEST_F(WorkloadWindowTest, CheckBoxesKeepTheirStateAcrossSelections) {
 // Under the Turkish locale a result of 16 digits and more shows in exponent form with a decimal comma.
 TEST_F(WorkloadWindowTest, TurkishLocaleWritesADecimalComma) {
   const ScopedLocale turkish(LC_ALL, "tr_TR.UTF-8");
-  ASSERT_TRUE(turkish.set()) << "tr_TR.UTF-8 is not installed: run scripts/install-deps.sh";
+  ASSERT_TRUE(turkish.set()) << "tr_TR.UTF-8 is not installed: run scripts/install-test-deps.sh";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   // (2^31 - 1)^2 = 4,611,686,014,132,420,609.
   loadRowsAndCount({{0, 0, 2147483647, 2147483647}});
