@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream      # checks of the menu entry and the software-centre entry
   mandoc groff-base                 # checks of the manual pages
   clang libclang-rt-14-dev          # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer
+  clang-format                      # the layout check of every C++ file against .clang-format
   attr                              # setfattr and getfattr: the list file tests' extended attributes
   debhelper lintian git             # the Debian package, built from the tree and checked (scripts/package.sh)
   locales                           # the user's number and time formats (tr_TR, en_US)
