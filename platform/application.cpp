@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
@@ -84,6 +85,30 @@ void TApplication::ShowException(const std::exception& error) {
   shownErrors_.emplace_back(error.what());
   if (!errorBoxShown_ || !qt_) return;
   QMessageBox::critical(QApplication::activeWindow(), toQString(errorBoxTitle), toQString(error.what()));
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  if (messageBoxAnswerer) return messageBoxAnswerer(text, caption, flags);
+  const bool yesNo = (flags & MB_YESNO) != 0;
+  const int defaultAnswer = !yesNo ? IDOK : ((flags & MB_DEFBUTTON2) != 0 ? IDNO : IDYES);
+  if (!errorBoxShown_ || !qt_) return defaultAnswer;
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(toQString(caption));
+  box.setText(toQString(text));
+  if ((flags & MB_ICONQUESTION) != 0) box.setIcon(QMessageBox::Question);
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  if (yesNo) {
+    yes = box.addButton(QStringLiteral("&Evet"), QMessageBox::YesRole);
+    no = box.addButton(QStringLiteral("&Hayır"), QMessageBox::NoRole);
+    box.setEscapeButton(no);
+    box.setDefaultButton(defaultAnswer == IDNO ? no : yes);
+  } else {
+    box.setDefaultButton(box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole));
+  }
+  box.exec();
+  if (!yesNo) return IDOK;
+  return box.clickedButton() == yes ? IDYES : IDNO;
 }
 
 void TApplication::ProcessMessages() {

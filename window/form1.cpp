@@ -152,6 +152,7 @@ void TForm1::Button7Click(TObject* /*Sender*/) {
 // "Bilgiyi say": the selected workload's loops in doubles, the result in Edit3 and, with the start and end
 // times, in the memo.
 void TForm1::Button2Click(TObject* /*Sender*/) {
+  if (!confirmLongRun(engine::Handler::count)) return;
   int rowCount = StrToInt(Edit1->text());
   Edit3->setText("");
   rowCount = std::min(rowCount, engine::rowCap);
@@ -175,6 +176,7 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
 
 // "Bilgiyi oku": the selected workload in residues modulo the working primes, rebuilt into a number.
 void TForm1::Button3Click(TObject* /*Sender*/) {
+  if (!confirmLongRun(engine::Handler::read)) return;
   const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
   engine::ResidueVector result{};
   const TTime start = Time();
@@ -235,6 +237,7 @@ void TForm1::Button4Click(TObject* /*Sender*/) {
 
 // "Bilgiyi topla": the selected workload by regrouped sums, one loop level less; the result only in the memo.
 void TForm1::Button5Click(TObject* /*Sender*/) {
+  if (!confirmLongRun(engine::Handler::sum)) return;
   int rowCount = StrToInt(Edit1->text());
   Edit3->setText("");
   rowCount = std::min(rowCount, engine::rowCap);
