@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
@@ -115,17 +117,31 @@ void TApplication::ProcessMessages() {
   if (qt_) QApplication::processEvents();
 }
 
-bool TApplication::displayAvailable(int argc, char** argv) {
+TApplication::DisplayState TApplication::displayState(int argc, char** argv) {
   std::string_view platform;
+  const char* display = nullptr;  // the X display Qt would open: -display, else $DISPLAY
   if (const char* fromEnvironment = std::getenv("QT_QPA_PLATFORM")) platform = fromEnvironment;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "-platform") == 0) platform = argv[i + 1];
+    if (std::strcmp(argv[i], "-display") == 0) display = argv[i + 1];
   }
   const auto isSet = [](const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
   };
-  if (platform.empty() || platform.starts_with("xcb")) return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-  if (platform.starts_with("wayland")) return isSet("WAYLAND_DISPLAY");
-  return true;  // offscreen, vnc, eglfs and the like need no display server
+  if (platform.starts_with("wayland"))
+    return isSet("WAYLAND_DISPLAY") ? DisplayState::available : DisplayState::missing;
+  if (!platform.empty() && !platform.starts_with("xcb"))
+    return DisplayState::available;  // offscreen, vnc, eglfs
+  if (display == nullptr && !isSet("DISPLAY")) {
+    return platform.empty() && isSet("WAYLAND_DISPLAY") ? DisplayState::available : DisplayState::missing;
+  }
+  // Qt takes the X server when asked for xcb, or when no Wayland compositor is named; Qt itself aborts
+  // when that server does not answer, so it is asked first.
+  if (platform.empty() && isSet("WAYLAND_DISPLAY")) return DisplayState::available;
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display, &screen);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answers ? DisplayState::available : DisplayState::unreachable;
 }

@@ -76,8 +76,11 @@ class TApplication : public TComponent {
   // Handles the pending events (the view updates of list boxes among them).
   void ProcessMessages();
 
-  // True when a window can be shown: a display, or a Qt platform that needs none, is configured.
-  static bool displayAvailable(int argc, char** argv);
+  // Whether a window can be shown. `missing`: Qt's platform needs a display server and none is named
+  // (DISPLAY, WAYLAND_DISPLAY); `unreachable`: the X server named (by -display or DISPLAY) does not answer
+  // where Qt would use it. Platforms that need no display server (offscreen, vnc, eglfs) are `available`.
+  enum class DisplayState { available, missing, unreachable };
+  static DisplayState displayState(int argc, char** argv);
 
  private:
   std::unique_ptr<QApplication> qt_;

@@ -17,6 +17,7 @@ packages=(
   desktop-file-utils appstream      # checks of the menu entry and the software-centre entry
   xdotool xclip x11-utils scrot     # the real window driven by real input: clicks, clipboard, icon, screenshot
   clang libclang-rt-14-dev          # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer
+  libxcb1-dev at-spi2-core python3-pyatspi dbus dbus-x11  # window: X server check (build); accessibility-bus test
 )
 
 missing=()
