@@ -1,5 +1,6 @@
 #include "platform/form.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -18,7 +19,26 @@ TBounds placeOnScreen(const TBounds& wanted, const TBounds& available) {
           along(wanted.top, wanted.height, available.top, available.height), wanted.width, wanted.height};
 }
 
-TForm::TForm(TComponent* owner) : TComponent(owner), widget_(std::make_unique<QWidget>()), color_(clBtnFace) {
+namespace {
+
+// The widget of a form. To assistive technology it is a window (a frame, named by its title), where a plain
+// QWidget would be reported as a filler; its own class name lets that be said before any other factory
+// answers for "QWidget".
+class FormWidget : public QWidget {
+  Q_OBJECT
+};
+
+QAccessibleInterface* formAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("FormWidget") || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner)
+    : TComponent(owner), widget_(std::make_unique<FormWidget>()), color_(clBtnFace) {
+  static const bool factoryInstalled = (QAccessible::installFactory(formAccessible), true);
+  (void)factoryInstalled;
   widget_->setAttribute(Qt::WA_DeleteOnClose, false);
   widget_->setAutoFillBackground(true);
   setColor(color_);
@@ -99,3 +119,5 @@ void TForm::applyTabOrder() {
   for (std::size_t i = 1; i < chain.size(); ++i)
     QWidget::setTabOrder(chain[i - 1]->widget(), chain[i]->widget());
 }
+
+#include "form.moc"
