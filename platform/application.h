@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/control.h"
 #include "platform/form.h"
 
 class QApplication;

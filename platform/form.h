@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/control.h"
 
 class QWidget;
 

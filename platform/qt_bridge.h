@@ -4,12 +4,16 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-
 #include <string>
 
-#include "platform/controls.h"
+#include "platform/control.h"
 
+// A fixed colour as it is; a system colour from the application's palette.
 QColor toQColor(TColor color);
 QFont toQFont(const TFont& font);
-inline QString toQString(const std::string& text) { return QString::fromStdString(text); }
-inline std::string toStdString(const QString& text) { return text.toStdString(); }
+inline QString toQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
+inline std::string toStdString(const QString& text) {
+  return text.toStdString();
+}

@@ -52,6 +52,8 @@ class ProgressBarTest : public WindowTest {
 
 TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
   TProgressBar* bar = form->ProgressBar1;
+  Clock::time_point now = Clock::time_point{} + 1h;
+  bar->setClock([&now] { return now; });
   constexpr int top = 1'000'000;
   bar->setMax(top);
   Application->ProcessMessages();
@@ -59,30 +61,38 @@ TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
   QTimer::singleShot(0, [&eventHandled] { eventHandled = true; });
   PaintRecorder recorder(widget(), eventHandled);
 
-  // 400 ms of a loop that sets the position on every step, climbing with the time.
+  // 400 ms of a loop that sets the position on every step, climbing with the time, one millisecond of the
+  // bar's clock between steps: the bar is drawn as soon as a draw is due, and no sooner.
   constexpr auto span = 400ms;
-  const Clock::time_point start = Clock::now();
+  const Clock::time_point start = now;
+  std::vector<Clock::time_point> drawnAt;  // the clock's time of each paint
   int position = 0;
-  for (Clock::duration elapsed{}; elapsed < span; elapsed = Clock::now() - start) {
-    position = static_cast<int>(std::chrono::duration<double>(elapsed) / span * top);
+  for (; now - start < span; now += 1ms) {
+    position = static_cast<int>((now - start) * top / span);
     for (int step = 0; step < 100; ++step) bar->setPosition(position);
+    while (drawnAt.size() < recorder.paints.size()) drawnAt.push_back(now);
   }
   EXPECT_EQ(bar->position(), position);
-  const std::vector<PaintRecorder::Paint> during = recorder.paints;
   EXPECT_FALSE(eventHandled);
 
-  ASSERT_GE(during.size(), 3u) << "the bar moves while the loop runs";
-  EXPECT_LE(during.size(), span / TProgressBar::redrawInterval + 1);
-  for (std::size_t p = 0; p < during.size(); ++p) {
-    EXPECT_FALSE(during[p].eventHandled);
-    EXPECT_GT(during[p].value, 0) << "paint " << p;
+  // The first draw comes with the first change QProgressBar finds big enough to paint (the first steps are
+  // narrower than its chunks), within a redrawInterval of the start; after it, one every redrawInterval.
+  ASSERT_FALSE(drawnAt.empty()) << "the bar moves while the loop runs";
+  EXPECT_LE(drawnAt.front() - start, TProgressBar::redrawInterval + 1ms);
+  EXPECT_GT(drawnAt.back() + TProgressBar::redrawInterval, start + span - 1ms)
+      << "a draw due at the last step";
+  for (std::size_t p = 0; p < drawnAt.size(); ++p) {
+    EXPECT_FALSE(recorder.paints[p].eventHandled);
+    EXPECT_EQ(recorder.paints[p].value, static_cast<int>((drawnAt[p] - start) * top / span)) << "paint " << p;
     if (p > 0) {
-      EXPECT_GT(during[p].value, during[p - 1].value) << "paint " << p;
-      // The bar times a draw when it asks for it and the recorder when the paint arrives, so two gaps may
-      // differ by a few milliseconds on a loaded machine; the count above bounds the rate exactly.
-      EXPECT_GE(during[p].time - during[p - 1].time, TProgressBar::redrawInterval / 2) << "paint " << p;
+      EXPECT_EQ(drawnAt[p] - drawnAt[p - 1], TProgressBar::redrawInterval) << "paint " << p;
     }
   }
+
+  // Time alone draws nothing: the position stays in its pixel column.
+  now += 10 * TProgressBar::redrawInterval;
+  for (int step = 0; step < 100; ++step) bar->setPosition(position);
+  EXPECT_EQ(recorder.paints.size(), drawnAt.size());
 
   // The event loop shows where the loop stopped.
   Application->ProcessMessages();

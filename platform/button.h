@@ -1,0 +1,50 @@
+// The controls the user clicks: push button, radio button, check box.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/control.h"
+
+class QPushButton;
+class QRadioButton;
+class QCheckBox;
+
+class TButton : public TCaptionedControl {
+ public:
+  TButton(TForm& form, std::string name);
+  std::string_view kind() const override { return "button"; }
+
+ private:
+  void showCaption(const std::string& caption) override;
+  QPushButton* button_;
+};
+
+// The radio buttons of one form form one group: checking one unchecks the others.
+class TRadioButton : public TCaptionedControl {
+ public:
+  TRadioButton(TForm& form, std::string name);
+  std::string_view kind() const override { return "radio button"; }
+  bool checked() const;
+  void setChecked(bool checked);
+
+ private:
+  void showCaption(const std::string& caption) override;
+  QRadioButton* radio_;
+};
+
+class TCheckBox : public TCaptionedControl {
+ public:
+  TCheckBox(TForm& form, std::string name);
+  std::string_view kind() const override { return "check box"; }
+  bool checked() const { return checked_; }
+  void setChecked(bool checked);
+  // The checked state itself, for a loop that must read it afresh on every step: a volatile read cannot be
+  // hoisted out of the loop.
+  const volatile bool& checkedState() const { return checked_; }
+
+ private:
+  void showCaption(const std::string& caption) override;
+  QCheckBox* box_;
+  volatile bool checked_ = false;
+};

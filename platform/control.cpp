@@ -1,0 +1,64 @@
+#include "platform/control.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/qt_bridge.h"
+
+TControl::TControl(TForm& form, std::string name, QWidget* widget, TColor defaultColor)
+    : name_(std::move(name)), widget_(widget), font_(form.font()), color_(defaultColor) {
+  widget_->setObjectName(QString::fromStdString(name_));
+  widget_->setFont(toQFont(font_));
+  applyPalette();
+  widget_->show();
+}
+
+TControl::~TControl() {
+  widget_->disconnect();  // no signal of a half-destroyed control reaches its handlers
+  delete widget_;
+}
+
+void TControl::setBounds(const TBounds& bounds) {
+  bounds_ = bounds;
+  widget_->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+void TControl::setVisible(bool visible) {
+  visible_ = visible;
+  widget_->setVisible(visible);
+}
+
+void TControl::setFont(const TFont& font) {
+  font_ = font;
+  widget_->setFont(toQFont(font));
+  applyPalette();
+}
+
+void TControl::setColor(TColor color) {
+  color_ = color;
+  applyPalette();
+}
+
+void TControl::applyPalette() {
+  QPalette palette = widget_->palette();
+  const QColor text = toQColor(font_.color);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::ButtonText, text);
+  const QColor background = toQColor(color_);
+  palette.setColor(QPalette::Base, background);
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::Button, background);
+  widget_->setPalette(palette);
+}
+
+void TControl::clicked() {
+  if (onClick) Application->dispatch([this] { onClick(this); });
+}
+
+void TCaptionedControl::setCaption(std::string caption) {
+  caption_ = std::move(caption);
+  showCaption(caption_);
+}

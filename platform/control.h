@@ -1,0 +1,121 @@
+// The base of every control on a form, and the values controls share: colour, font, place and size.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+class TForm;
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+// Something with an owner: the application owns its forms.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner = nullptr) : owner_(owner) {}
+  TComponent* owner() const { return owner_; }
+
+ private:
+  TComponent* owner_;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// A colour: 0x00RRGGBB for fixed colours; values with the top byte 0xFF name a system colour, which the
+// platform takes from the desktop's palette.
+using TColor = std::uint32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clMaroon = 0x800000;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clTeal = 0x008080;
+inline constexpr TColor clRed = 0xFF0000;
+inline constexpr TColor clLime = 0x00FF00;
+inline constexpr TColor clYellow = 0xFFFF00;
+inline constexpr TColor clBlue = 0x0000FF;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clBtnFace = 0xFF000001;        // face of buttons and dialogs
+inline constexpr TColor clWindowText = 0xFF000002;     // text in windows
+inline constexpr TColor clWindow = 0xFF000003;         // background of edit boxes and lists
+inline constexpr TColor clMenuHighlight = 0xFF000004;  // highlighted menu items
+
+// "MS Sans Serif" is drawn with the system's sans-serif font at the same pixel height.
+struct TFont {
+  std::string name = "MS Sans Serif";
+  int height = 11;  // character height in pixels
+  TColor color = clWindowText;
+  bool bold = false;
+  bool operator==(const TFont&) const = default;
+};
+
+struct TBounds {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const TBounds&) const = default;
+};
+
+// Base of every control on a form. Each control keeps its own state (text, lines, checked, visible,
+// range) so that handlers read and write it like properties, and a Qt widget shows that state.
+class TControl : public TObject {
+ public:
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+  ~TControl() override;
+
+  const std::string& name() const { return name_; }
+  virtual std::string_view kind() const = 0;
+
+  const TBounds& bounds() const { return bounds_; }
+  void setBounds(const TBounds& bounds);
+  bool visible() const { return visible_; }
+  void setVisible(bool visible);
+  const TFont& font() const { return font_; }
+  void setFont(const TFont& font);
+  TColor color() const { return color_; }
+  void setColor(TColor color);
+  // Position in the form's tab order; -1 for controls that take no focus.
+  int tabOrder() const { return tabOrder_; }
+  void setTabOrder(int order) { tabOrder_ = order; }
+
+  // Runs when the control is clicked, through the application's dispatch point.
+  TNotifyEvent onClick;
+
+  QWidget* widget() const { return widget_; }
+
+ protected:
+  // Takes ownership of widget, which the subclass created as a child of the form's widget.
+  TControl(TForm& form, std::string name, QWidget* widget, TColor defaultColor);
+  // Runs onClick for a click on the widget; exceptions end in the application's error box.
+  void clicked();
+
+ private:
+  void applyPalette();
+
+  std::string name_;
+  QWidget* widget_;
+  TBounds bounds_;
+  bool visible_ = true;
+  TFont font_;
+  TColor color_;
+  int tabOrder_ = -1;
+};
+
+// A control that shows a caption: label, button, radio button, check box.
+class TCaptionedControl : public TControl {
+ public:
+  const std::string& caption() const { return caption_; }
+  void setCaption(std::string caption);
+
+ protected:
+  using TControl::TControl;
+  virtual void showCaption(const std::string& caption) = 0;
+
+ private:
+  std::string caption_;
+};

@@ -1,0 +1,16 @@
+#include "platform/label.h"
+
+#include <QLabel>
+
+#include "platform/form.h"
+#include "platform/qt_bridge.h"
+
+TLabel::TLabel(TForm& form, std::string name)
+    : TCaptionedControl(form, std::move(name), new QLabel(form.widget()), form.color()),
+      label_(static_cast<QLabel*>(widget())) {
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TLabel::showCaption(const std::string& caption) {
+  label_->setText(toQString(caption));
+}
