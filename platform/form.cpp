@@ -40,6 +40,7 @@ TForm::TForm(TComponent* owner)
   static const bool factoryInstalled = (QAccessible::installFactory(formAccessible), true);
   (void)factoryInstalled;
   widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+  widget_->setPalette(formPalette());
   widget_->setAutoFillBackground(true);
   setColor(color_);
   setFont(font_);

@@ -24,7 +24,9 @@ ListLinesModel::ListLinesModel(ListLines& lines, int itemHeight, QObject* parent
 
 ListLinesModel::~ListLinesModel() { lines_.setObserver(nullptr); }
 
-int ListLinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
+int ListLinesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || hidden_ ? 0 : shown_;
+}
 
 QVariant ListLinesModel::data(const QModelIndex& index, int role) const {
   const auto row = static_cast<std::size_t>(index.row());
@@ -46,9 +48,22 @@ void ListLinesModel::scheduleSync() {
   QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
 }
 
+void ListLinesModel::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  sync();
+  beginResetModel();
+  hidden_ = hidden;
+  endResetModel();
+}
+
 void ListLinesModel::sync() {
   syncPending_ = false;
   const int rows = rowsOf(lines_);
+  if (hidden_) {  // the view has no rows to be told of
+    shown_ = rows;
+    shownGeneration_ = lines_.generation();
+    return;
+  }
   if (lines_.generation() != shownGeneration_ || rows < shown_) {
     beginResetModel();
     shown_ = rows;
