@@ -50,9 +50,13 @@ TRadioButton::TRadioButton(TForm& form, std::string name)
     clickSeen_ = true;
     clicked();
   });
+  // Only the checked button of the group is a tab stop, as on the classic platform: Tab enters the group at
+  // it, the arrow keys move within the group.
+  radio_->setFocusPolicy(Qt::ClickFocus);
   // Checked by other means than a click (assistive technology's "Toggle" action), it runs the handler as a
   // click would, once the toggle is over; a click toggles first and then reports itself.
   QObject::connect(radio_, &QRadioButton::toggled, radio_, [this](bool on) {
+    radio_->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
     if (!on || settingChecked_) return;
     clickSeen_ = false;
     QMetaObject::invokeMethod(
