@@ -98,7 +98,9 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
     for (TListBox* box : boxes) {
       auto* view = static_cast<QListView*>(box->widget());
       const std::size_t lines = box->items().count();
-      if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != static_cast<int>(lines))
+      // A hidden box shows no lines until it is shown.
+      const int shown = box->visible() ? static_cast<int>(lines) : 0;
+      if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != shown)
         state.SkipWithError("the list boxes do not hold every line");
       const QScrollBar* bar = view->verticalScrollBar();
       if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum()))
