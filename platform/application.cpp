@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -139,9 +141,17 @@ TApplication::DisplayState TApplication::displayState(int argc, char** argv) {
   // Qt takes the X server when asked for xcb, or when no Wayland compositor is named; Qt itself aborts
   // when that server does not answer, so it is asked first.
   if (platform.empty() && isSet("WAYLAND_DISPLAY")) return DisplayState::available;
+  // libxcb writes a server's refusal ("Authorization required, ...") to standard error itself; the caller
+  // says what went wrong in its own words.
+  const int savedError = dup(STDERR_FILENO);
+  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (savedError >= 0 && nothing >= 0) dup2(nothing, STDERR_FILENO);
   int screen = 0;
   xcb_connection_t* connection = xcb_connect(display, &screen);
   const bool answers = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
+  if (savedError >= 0 && nothing >= 0) dup2(savedError, STDERR_FILENO);
+  if (nothing >= 0) close(nothing);
+  if (savedError >= 0) close(savedError);
   return answers ? DisplayState::available : DisplayState::unreachable;
 }

@@ -16,8 +16,8 @@ code=$?
 [[ $message == *"xvfb-run calvora"* ]] || fail "the line does not tell how to run headless: $message"
 
 # A display that is named but has no X server behind it: the same kind of line, status 1, no abort. The
-# display number is one with no server socket and no lock file.
-number=99
+# display number is one with no server socket and no lock file, far above those xvfb-run takes (99 on).
+number=1099
 while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
 for platform in "" xcb; do
   message=$(env -u WAYLAND_DISPLAY DISPLAY=:$number QT_QPA_PLATFORM=$platform "$program" 2>&1 >/dev/null)
