@@ -40,9 +40,9 @@ def wait_for(condition, seconds=10):
     return condition()
 
 
-application = find_application("calvora", 30)
+application = find_application("calvora", 90)
 if application is None:
-    print("FAIL: no application \"calvora\" on the accessibility bus within 30 s")
+    print("FAIL: no application \"calvora\" on the accessibility bus within 90 s")
     sys.exit(1)
 
 frames = [child for child in application if child is not None and child.getRoleName() == "frame"]

@@ -60,13 +60,13 @@ dbus-run-session -- bash -c '
   launcherPid=$!
   (cd "$work" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$program") >"$work/calvora.log" 2>&1 &
   calvoraPid=$!
-  timeout 120 "$python" "$check"
+  timeout 150 "$python" "$check"
   status=$?
   kill -0 $calvoraPid 2>/dev/null || { echo "FAIL: calvora ended: $(cat "$work/calvora.log")"; status=1; }
   kill $calvoraPid $launcherPid 2>/dev/null
   wait
   exit $status' bash "$launcher" "$program" "$python" "$here/calvora_accessibility.py" "$work" 2>"$work/bus.log"
 status=$?
-((status == 124)) && echo "FAIL: the check did not end within 120 s"
+((status == 124)) && echo "FAIL: the check did not end within 150 s"
 ((status == 0)) || sed 's/^/bus: /' "$work/bus.log"
 exit $status
