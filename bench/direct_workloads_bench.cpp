@@ -18,7 +18,7 @@
 #include "window/engine/direct_workloads.h"
 #include "window/engine/random_fill.h"
 #include "window/engine/summation.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 
 namespace {
 

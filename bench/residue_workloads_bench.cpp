@@ -16,7 +16,7 @@
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
 #include "residue/residue_workloads.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ enum class Workload { parca, mekan, zaman };
 ResidueVector kernel(Workload workload, const WindowArrays& w, int n) {
   ResidueVector result{};
   int positions = 0;  // stands for the progress bar
-  const engine::ResidueProgress progress = [&positions](int) { ++positions; };
+  const engine::ModulusProgress progress = [&positions](int) { ++positions; };
   switch (workload) {
     case Workload::parca:
       engine::parcaResidues(lookups(w), n, result, progress);

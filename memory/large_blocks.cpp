@@ -15,10 +15,10 @@ std::size_t roundedUp(std::size_t bytes) {
 
 }  // namespace
 
-void* allocateLargeBlock(std::size_t bytes) {
-  if (bytes < hugePage) return ::operator new(bytes);
+void* mapAlignedBlock(std::size_t bytes) {
   if (bytes > SIZE_MAX - 2 * hugePage) throw std::bad_alloc();
-  // Map one huge page more than needed and unmap the unaligned ends.
+  // An anonymous mapping is zero-filled. It is asked for one huge page more than needed, so that a 2 MB
+  // boundary lies inside it; the unaligned ends are given back at once.
   const std::size_t size = roundedUp(bytes);
   void* mapped = ::mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -27,8 +27,17 @@ void* allocateLargeBlock(std::size_t bytes) {
   if (aligned > start) ::munmap(mapped, aligned - start);
   const std::size_t tail = start + size + hugePage - (aligned + size);
   if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-  auto* block = reinterpret_cast<void*>(aligned);
-  adviseLargePages(block, size);  // only advice: 4 KB pages serve as well, more slowly
+  return reinterpret_cast<void*>(aligned);
+}
+
+void unmapAlignedBlock(void* block, std::size_t bytes) noexcept {
+  ::munmap(block, roundedUp(bytes));
+}
+
+void* allocateLargeBlock(std::size_t bytes) {
+  if (bytes < hugePage) return ::operator new(bytes);
+  void* block = mapAlignedBlock(bytes);
+  adviseLargePages(block, roundedUp(bytes));  // only advice: 4 KB pages serve as well, more slowly
   return block;
 }
 
@@ -43,5 +52,5 @@ void freeLargeBlock(void* block, std::size_t bytes) noexcept {
     ::operator delete(block);
     return;
   }
-  ::munmap(block, roundedUp(bytes));
+  unmapAlignedBlock(block, bytes);
 }

@@ -10,6 +10,13 @@ void* allocateLargeBlock(std::size_t bytes);
 // Frees a block from allocateLargeBlock with the size it was asked for.
 void freeLargeBlock(void* block, std::size_t bytes) noexcept;
 
+// A block of at least `bytes` bytes mapped afresh from the system: zero-filled, 2 MB aligned, and costing
+// nothing until written. No page advice: the caller advises the parts it writes in long runs. Throws
+// std::bad_alloc.
+void* mapAlignedBlock(std::size_t bytes);
+// Gives a block from mapAlignedBlock back to the system, with the size it was asked for.
+void unmapAlignedBlock(void* block, std::size_t bytes) noexcept;
+
 // Advises the 2 MB pages that lie wholly inside [start, start + bytes) to be huge pages; memory that is
 // not yet touched then costs one page fault per 2 MB on first use. Only advice: nothing else changes.
 void adviseLargePages(void* start, std::size_t bytes) noexcept;

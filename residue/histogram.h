@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// The length to which the evaluations pad the histogram rows of one modulus with zeros, so that each inner
+// loop is one whole vector loop: every working modulus (primes[19] = 61 the largest) fits.
+inline constexpr int lanes = 64;
+
 // What a row is counted by, besides a residue.
 enum class CountKeys {
   // Slot c of modulus index i: cell [rowClass * m + v] counts the rows r with r mod m = rowClass and

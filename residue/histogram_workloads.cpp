@@ -1,9 +1,7 @@
 #include "residue/histogram_workloads.h"
 
 #include <stdexcept>
-#include <string>
 
-#include "platform/conversions.h"
 #include "residue/reduction.h"
 #include "residue/running_sum.h"
 
@@ -11,10 +9,9 @@ namespace engine {
 
 namespace {
 
-// Residue rows padded with zeros to a fixed length, so that every inner loop is one whole vector loop. The
-// operation tables are read over the same length: their entries past the modulus are 0 (and lie inside
-// their 114 columns), and are multiplied by padding zeros anyway.
-constexpr int lanes = 64;
+// Residue rows are padded with zeros to `lanes` entries. The operation tables are read over the same length:
+// their entries past the modulus are 0 (and lie inside their 114 columns), and are multiplied by padding
+// zeros anyway.
 static_assert(lanes <= residue::operandRange);
 
 using Lane = std::int32_t[lanes];
@@ -169,12 +166,6 @@ void computeByHistograms(const HistogramArrays& arrays, int rowCount, const Hist
     addRunningSumPart(rowCount, counts, arrays.primes, arrays.rowResidueCounts, arrays.rowResidueWork,
                       sumResidues, progress);
   }
-}
-
-std::string digitLine(const residue::DigitArray& resultDigits) {
-  std::string line;
-  for (int u = 2; u <= 29; ++u) line += IntToStr(resultDigits[31 - u]);
-  return line;
 }
 
 }  // namespace engine

@@ -4,22 +4,24 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
 
-#include "residue/modulus_tables.h"
 #include "residue/histogram.h"
+#include "residue/modulus_progress.h"
+#include "residue/modulus_tables.h"
 #include "window/engine/window_arrays.h"
 #include "window/engine/workload.h"
 
 namespace engine {
 
-// Told the modulus index u at the start of each sweep step.
-using ModulusProgress = std::function<void(int u)>;
-
 // The window arrays the computation reads and writes.
 struct HistogramArrays {
+  static HistogramArrays of(WindowArrays& arrays) {
+    return {arrays.mekan,         arrays.primes,           arrays.mulTable,
+            arrays.addTable,      arrays.subTable,         arrays.residues,
+            arrays.residueCounts, arrays.rowResidueCounts, arrays.rowResidueWork};
+  }
+
   const ValueTable& mekan;
   const residue::PrimeTable& primes;  // a built modulus table
   const residue::OperationTable& mulTable;
@@ -56,8 +58,5 @@ void computeByHistograms(const HistogramArrays& arrays, int rowCount, const Hist
 //   Mekan  mekan[i][3]*mekan[j][2] - mekan[k][1] + mekan[l][0]*mekan[k][1]
 //   Zaman  mekan[l][0]*mekan[k][1]
 std::int32_t histogramResidue(Workload workload, int u, const HistogramArrays& arrays);
-
-// 28 decimal digits, resultDigits[29] first and resultDigits[2] last.
-std::string digitLine(const residue::DigitArray& resultDigits);
 
 }  // namespace engine

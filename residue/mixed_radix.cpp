@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "window/engine/extended.h"
+
 namespace residue {
 
 std::int32_t solveDigit(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t m) {
@@ -45,8 +47,8 @@ double MixedRadix::mixedRadixValue(const std::int32_t residuesIn[], int count) {
   double sum = 0.0;
   double w = 1.0;
   for (int k = 2; k < bound; ++k) {
-    sum = static_cast<double>(static_cast<long double>(mixedDigits[k]) * w + sum);
-    w = static_cast<double>(static_cast<long double>(primes[k]) * w);
+    sum = static_cast<double>(engine::Extended(mixedDigits[k]) * w + sum);
+    w = static_cast<double>(engine::Extended(primes[k]) * w);
   }
   return sum;
 }

@@ -5,11 +5,17 @@
 #include <cstdint>
 
 #include "residue/modulus_tables.h"
+#include "window/engine/window_arrays.h"
 
 namespace residue {
 
 // The working storage of a conversion, owned by the window: read-only tables and the three digit arrays.
 struct MixedRadix {
+  static MixedRadix of(engine::WindowArrays& arrays) {
+    return {arrays.primes, arrays.prefixProducts, arrays.residueInput, arrays.mixedDigits,
+            arrays.resultDigits};
+  }
+
   const PrimeTable& primes;
   const DigitArray& prefixProducts;  // built for at least the count in use
   DigitArray& residueInput;

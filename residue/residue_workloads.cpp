@@ -65,7 +65,7 @@ std::int32_t parcaResidue(const ResidueLookups& lookups, int rowCount, int q) {
 }
 
 std::int32_t mekanResidue(const ResidueLookups& lookups, int rowCount, int q,
-                          const ResidueProgress& progress) {
+                          const ModulusProgress& progress) {
   if (!workingIndex(q)) return 0;
   const int n = usableRows(rowCount);
   const ModulusView m(lookups, q);
@@ -119,7 +119,7 @@ std::int32_t zamanResidue(const ResidueLookups& lookups, int rowCount, int q) {
 }
 
 void parcaResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& result,
-                   const ResidueProgress& progress) {
+                   const ModulusProgress& progress) {
   for (int q = 2; q < residue::workingBound; ++q) {
     result[q] = parcaResidue(lookups, rowCount, q);
     progress(q);
@@ -127,12 +127,12 @@ void parcaResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& r
 }
 
 void mekanResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& result,
-                   const ResidueProgress& progress) {
+                   const ModulusProgress& progress) {
   for (int q = 2; q < residue::workingBound; ++q) result[q] = mekanResidue(lookups, rowCount, q, progress);
 }
 
 void zamanResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& result,
-                   const ResidueProgress& progress) {
+                   const ModulusProgress& progress) {
   for (int q = 2; q < residue::workingBound; ++q) {
     result[q] = zamanResidue(lookups, rowCount, q);
     progress(q);

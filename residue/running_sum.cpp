@@ -8,10 +8,7 @@ namespace engine {
 
 namespace {
 
-// Histogram rows padded with zeros to a fixed length, so that each inner loop is one whole vector loop.
-constexpr int lanes = 64;
-
-// y[0..63] += factor * x[0..63].
+// y[0..63] += factor * x[0..63], over histogram rows padded with zeros to `lanes` entries.
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void addScaled(std::int32_t* y,
                                                                                      std::int32_t factor,
                                                                                      const std::int32_t* x) {

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "residue/modulus_tables.h"
 #include "residue/histogram.h"
-#include "residue/histogram_workloads.h"
+#include "residue/modulus_progress.h"
+#include "residue/modulus_tables.h"
 #include "window/engine/window_arrays.h"
 
 namespace engine {

@@ -41,7 +41,8 @@ fail() {
 code=$(sed -n 's/^status=//p' status.txt)
 message=$(cat err.txt)
 [[ $code == 1 ]] || fail "exit status $code after the box was closed, not 1 (above 128: killed by a signal)"
-[[ $message == *"calvora: başlatılamadı: Bellek yetersiz"* ]] || fail "no out-of-memory line on standard error"
+[[ $message == *"calvora: başlatılamadı: Bellek yetersiz: pencerenin dizileri için "*" MB ayrılamadı"* ]] ||
+  fail "no out-of-memory line naming the window's arrays on standard error"
 [[ $message != *"core dumped"* && $message != *"terminate called"* && $message != *Sanitizer* ]] ||
   fail "crash report: $message"
 compgen -G "core*" >/dev/null && fail "a core file was written"

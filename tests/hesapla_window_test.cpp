@@ -13,6 +13,7 @@
 #include "tests/workload_oracle.h"
 #include "window/engine/time_estimate.h"
 #include "window/form1.h"
+#include "window/memo_lines.h"
 
 namespace {
 
@@ -143,10 +144,10 @@ TEST_F(HesaplaTest, EstimateLineComesFirstFrom465Rows) {
   EXPECT_EQ(hesapla("464").size(), 4u);
   const std::vector<std::string> lines = hesapla("465");
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], *engine::timeEstimateLine(engine::Workload::parca, 465));
+  EXPECT_EQ(lines[0], *memo::timeEstimateLine(engine::Workload::parca, 465));
   EXPECT_EQ(lines[1], stars);
   choose(zaman);
-  EXPECT_EQ(hesapla("1000")[0], engine::zamanEstimateLine(engine::timeEstimate(1000).quadLoopYears));
+  EXPECT_EQ(hesapla("1000")[0], memo::zamanEstimateLine(engine::timeEstimate(1000).quadLoopYears));
 }
 
 TEST_F(HesaplaTest, BadRowCountStopsAfterClearingTheCounts) {

@@ -10,7 +10,7 @@
 
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 
 namespace {
 

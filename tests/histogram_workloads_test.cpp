@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "residue/histogram.h"
 #include "residue/modulus_tables.h"
 #include "tests/workload_oracle.h"
-#include "residue/histogram.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 
 namespace {
 
@@ -233,13 +233,6 @@ TEST_F(HistogramWorkloadTest, NoWorkloadOnlyReduces) {
   EXPECT_EQ(arrays_->residues[0][0][4], 3);
   EXPECT_EQ(calls, 0);
   for (int u = 2; u < residue::workingBound; ++u) EXPECT_EQ(sums[u], 0);
-}
-
-TEST(DigitLine, TwentyEightDigitsMostSignificantFirst) {
-  residue::DigitArray digits{};
-  for (int p = 2; p <= 29; ++p) digits[p] = (p - 2) % 10;
-  digits[30] = 7;  // beyond the line
-  EXPECT_EQ(engine::digitLine(digits), "7654321098765432109876543210");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 
 #include "files/file_errors.h"
 #include "tests/console_scratch_dir.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "window/engine/random_fill.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
-#include "platform/conversions.h"
+#include "window/engine/window_block.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(RandomFill, ListedRowsFollowTheSamplingStep) {
   };
   for (const Case& c : cases) {
     for (int row : c.listed) EXPECT_TRUE(engine::isListedRow(row, c.rowCount)) << c.name << " row " << row;
-    for (int row : c.notListed) EXPECT_FALSE(engine::isListedRow(row, c.rowCount)) << c.name << " row " << row;
+    for (int row : c.notListed)
+      EXPECT_FALSE(engine::isListedRow(row, c.rowCount)) << c.name << " row " << row;
   }
 }
 
@@ -133,21 +134,21 @@ TEST_F(FillTest, RowCountAboveTheCapStopsAtTheCap) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Allocates the arrays in an address space too small for them; exits 3 on EOutOfMemory.
+// Allocates the arrays in an address space too small for them; exits 3 on std::bad_alloc.
 [[noreturn]] void allocateWithTooLittleMemory() {
   const rlimit limit = {rlim_t{1} << 30, rlim_t{1} << 30};
   setrlimit(RLIMIT_AS, &limit);
   try {
     engine::allocateWindowArrays();
-  } catch (const EOutOfMemory& error) {
+  } catch (const std::bad_alloc& error) {
     std::fprintf(stderr, "%s\n", error.what());
     std::_Exit(3);
   }
   std::_Exit(0);
 }
 
-TEST(WindowArrays, FailedAllocationThrowsOutOfMemory) {
-  EXPECT_EXIT(allocateWithTooLittleMemory(), testing::ExitedWithCode(3), "Bellek yetersiz");
+TEST(WindowArrays, FailedAllocationThrowsBadAlloc) {
+  EXPECT_EXIT(allocateWithTooLittleMemory(), testing::ExitedWithCode(3), "bad_alloc");
 }
 #endif
 

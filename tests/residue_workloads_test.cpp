@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/residue_oracle.h"
 #include "residue/reduction.h"
-#include "window/engine/window_arrays.h"
+#include "tests/residue_oracle.h"
+#include "window/engine/window_block.h"
 
 namespace engine {
 namespace {
@@ -95,7 +95,7 @@ struct WorkloadRun {
 WorkloadRun runResidues(Workload workload, const ResidueLookups& lookups, int rowCount) {
   WorkloadRun run;
   run.result.fill(-1);
-  const ResidueProgress progress = [&run](int q) { run.progress.push_back(q); };
+  const ModulusProgress progress = [&run](int q) { run.progress.push_back(q); };
   switch (workload) {
     case Workload::parca:
       parcaResidues(lookups, rowCount, run.result, progress);

@@ -12,6 +12,7 @@
 
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
+#include "window/engine/window_block.h"
 
 namespace engine {
 

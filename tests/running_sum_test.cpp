@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "residue/modulus_tables.h"
-#include "tests/workload_oracle.h"
 #include "residue/histogram.h"
+#include "residue/modulus_tables.h"
 #include "residue/reduction.h"
-#include "window/engine/window_arrays.h"
+#include "tests/workload_oracle.h"
+#include "window/engine/window_block.h"
 
 namespace {
 

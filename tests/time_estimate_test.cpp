@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "window/memo_lines.h"
+
 namespace {
 
 using engine::Workload;
@@ -46,8 +48,8 @@ void expectNear(double shown, double expected) {
 TEST(TimeEstimate, NoLineUpTo464Rows) {
   for (const Workload workload : {Workload::dalga, Workload::parca, Workload::mekan, Workload::zaman}) {
     for (const int rows : {464, 0, 1, -2'000'000})
-      EXPECT_FALSE(engine::timeEstimateLine(workload, rows)) << rows;
-    EXPECT_TRUE(engine::timeEstimateLine(workload, 465));
+      EXPECT_FALSE(memo::timeEstimateLine(workload, rows)) << rows;
+    EXPECT_TRUE(memo::timeEstimateLine(workload, 465));
   }
   EXPECT_LE(engine::timeEstimate(464).tripleLoopSeconds, 1.0f);
   EXPECT_GT(engine::timeEstimate(465).tripleLoopSeconds, 1.0f);
@@ -84,7 +86,7 @@ TEST(TimeEstimate, LinesAndUnitsPerWorkload) {
       {Workload::zaman, 2'000'000, {5.07356e9 * 1e-9}, {" İşlem süresi ", " milyar yıl "}},
   };
   for (const Case& test : cases) {
-    const auto line = engine::timeEstimateLine(test.workload, test.rows);
+    const auto line = memo::timeEstimateLine(test.workload, test.rows);
     ASSERT_TRUE(line) << test.rows;
     SCOPED_TRACE(*line);
     const Parsed parsed = parse(*line);
@@ -92,7 +94,7 @@ TEST(TimeEstimate, LinesAndUnitsPerWorkload) {
     ASSERT_EQ(parsed.numbers.size(), test.numbers.size());
     for (std::size_t k = 0; k < test.numbers.size(); ++k) expectNear(parsed.numbers[k], test.numbers[k]);
   }
-  const Parsed dalga = parse(*engine::timeEstimateLine(Workload::dalga, 300'000));
+  const Parsed dalga = parse(*memo::timeEstimateLine(Workload::dalga, 300'000));
   EXPECT_GT(dalga.numbers[1], 0);
   expectNear(dalga.numbers[0] / dalga.numbers[1], 365);
 }
@@ -111,9 +113,9 @@ TEST(TimeEstimate, ZamanUnitRowsAndTheirBounds) {
       {1e9f, " İşlem süresi 1 milyar yıl "},
       {4'398'046'511'104.0f, " İşlem süresi 4398.046511104 milyar yıl "},  // 2^42
   };
-  for (const Case& test : cases) EXPECT_EQ(engine::zamanEstimateLine(test.years), test.line) << test.years;
-  EXPECT_EQ(parse(engine::zamanEstimateLine(999'999.94f)).texts.back(), " bin yıl ");
-  EXPECT_EQ(parse(engine::zamanEstimateLine(999'999'940.0f)).texts.back(), " milyon yıl ");
+  for (const Case& test : cases) EXPECT_EQ(memo::zamanEstimateLine(test.years), test.line) << test.years;
+  EXPECT_EQ(parse(memo::zamanEstimateLine(999'999.94f)).texts.back(), " bin yıl ");
+  EXPECT_EQ(parse(memo::zamanEstimateLine(999'999'940.0f)).texts.back(), " milyon yıl ");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
 
 namespace reference {
 

@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/conversions.h"
-#include "residue/modulus_tables.h"
-#include "window/engine/direct_workloads.h"
 #include "residue/histogram.h"
 #include "residue/histogram_workloads.h"
-#include "window/engine/list_file.h"
-#include "window/engine/random_fill.h"
+#include "residue/mixed_radix.h"
+#include "residue/modulus_tables.h"
 #include "residue/reduction.h"
 #include "residue/residue_workloads.h"
-#include "window/result_line.h"
+#include "window/engine/direct_workloads.h"
+#include "window/engine/list_file.h"
+#include "window/engine/random_fill.h"
 #include "window/engine/summation.h"
-#include "window/engine/time_estimate.h"
-#include "window/engine/workload.h"
+#include "window/memo_lines.h"
 #include "window/workload_code.h"
 
 TForm1* Form1 = nullptr;
@@ -31,11 +31,21 @@ void addLines(TMemo* memo, const std::array<std::string_view, count>& lines) {
   for (std::string_view line : lines) memo->lines().add(std::string(line));
 }
 
+// The window's arrays; when they cannot be had, the error box says how much memory was asked for.
+engine::WindowArraysPtr allocateArrays() {
+  try {
+    return engine::allocateWindowArrays();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Bellek yetersiz: pencerenin dizileri için " +
+                       IntToStr(sizeof(engine::WindowArrays) >> 20) + " MB ayrılamadı");
+  }
+}
+
 }  // namespace
 
 TForm1::TForm1(TComponent* Owner)
     : TForm(Owner),
-      arrays_(engine::allocateWindowArrays()),
+      arrays_(allocateArrays()),
       mekan(arrays_->mekan),
       residues(arrays_->residues),
       residueCounts(arrays_->residueCounts),
@@ -54,6 +64,14 @@ TForm1::TForm1(TComponent* Owner)
 
 std::array<ListLines*, engine::columns> TForm1::columnLists() const {
   return {&ListBox1->items(), &ListBox2->items(), &ListBox3->items(), &ListBox4->items()};
+}
+
+std::optional<engine::Workload> TForm1::selectedWorkload() const {
+  if (RadioButton4->checked()) return engine::Workload::dalga;
+  if (RadioButton1->checked()) return engine::Workload::parca;
+  if (RadioButton2->checked()) return engine::Workload::mekan;
+  if (RadioButton3->checked()) return engine::Workload::zaman;
+  return std::nullopt;
 }
 
 // ---- start-up ----------------------------------------------------------------------------------------
@@ -79,24 +97,12 @@ void TForm1::buildPrefixProducts(int count) {
 
 // ---- residue reconstruction -------------------------------------------------------------------------
 
-residue::MixedRadix TForm1::mixedRadix() {
-  return {primes, prefixProducts, residueInput, mixedDigits, resultDigits};
-}
-
-int TForm1::mixedRadixPrefix(int count, int m) {
-  return mixedRadix().mixedRadixPrefix(count, m);
-}
-
-int TForm1::solveDigit(int a, int b, int c, int m) {
-  return residue::solveDigit(a, b, c, m);
-}
-
 double TForm1::mixedRadixValue(const int residuesIn[], int count) {
-  return mixedRadix().mixedRadixValue(residuesIn, count);
+  return residue::MixedRadix::of(*arrays_).mixedRadixValue(residuesIn, count);
 }
 
 void TForm1::mixedToBaseDigits(int base, int count) {
-  mixedRadix().mixedToBaseDigits(base, count);
+  residue::MixedRadix::of(*arrays_).mixedToBaseDigits(base, count);
 }
 
 // ---- value table -------------------------------------------------------------------------------------
@@ -161,17 +167,28 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   ProgressBar1->setMin(0);
   ProgressBar1->setMax(rowCount);
   const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
-  if (RadioButton4->checked()) n = engine::dalgaDirect(mekan, rowCount, progress);
-  if (RadioButton1->checked()) n = engine::parcaDirect(mekan, rowCount, progress);
-  if (RadioButton2->checked()) n = engine::mekanDirect(mekan, rowCount, progress);
-  if (RadioButton3->checked()) {
-    const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
-    n = engine::zamanDirect(mekan, rowCount, parts, progress);
+  if (const auto workload = selectedWorkload()) {
+    switch (*workload) {
+      case engine::Workload::dalga:
+        n = engine::dalgaDirect(mekan, rowCount, progress);
+        break;
+      case engine::Workload::parca:
+        n = engine::parcaDirect(mekan, rowCount, progress);
+        break;
+      case engine::Workload::mekan:
+        n = engine::mekanDirect(mekan, rowCount, progress);
+        break;
+      case engine::Workload::zaman: {
+        const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
+        n = engine::zamanDirect(mekan, rowCount, parts, progress);
+        break;
+      }
+    }
   }
   Edit3->setText(FloatToStr(n));
   Memo1->lines().add(" -------------------------------");
   const TTime end = Time();
-  Memo1->lines().add(engine::timeStampedLine(start, " : ", end, " : Bilgiyi sayıldı : ", n));
+  Memo1->lines().add(memo::timeStampedLine(start, " : ", end, " : Bilgiyi sayıldı : ", n));
 }
 
 // "Bilgiyi oku": the selected workload in residues modulo the working primes, rebuilt into a number.
@@ -183,24 +200,32 @@ void TForm1::Button3Click(TObject* /*Sender*/) {
   ProgressBar1->setMin(0);
   ProgressBar1->setMax(residue::workingBound);
   engine::reduceRows(mekan, rowCount, primes, residues);
-  const engine::ResidueLookups lookups{residues, primes, mulTable, addTable, subTable};
+  const auto lookups = engine::ResidueLookups::of(*arrays_);
   const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
-  if (RadioButton4->checked()) {
-    const double dalga = engine::dalgaDirect(mekan, rowCount, progress);
-    Memo1->lines().add("  Bilgi sayıldı  : " + FloatToStr(dalga));
-    engine::wholeResidues(dalga, primes, result);
-  } else if (RadioButton1->checked()) {
-    engine::parcaResidues(lookups, rowCount, result, progress);
-  } else if (RadioButton2->checked()) {
-    engine::mekanResidues(lookups, rowCount, result, progress);
-  } else if (RadioButton3->checked()) {
-    engine::zamanResidues(lookups, rowCount, result, progress);
+  if (const auto workload = selectedWorkload()) {
+    switch (*workload) {
+      case engine::Workload::dalga: {
+        const double dalga = engine::dalgaDirect(mekan, rowCount, progress);
+        Memo1->lines().add("  Bilgi sayıldı  : " + FloatToStr(dalga));
+        engine::wholeResidues(dalga, primes, result);
+        break;
+      }
+      case engine::Workload::parca:
+        engine::parcaResidues(lookups, rowCount, result, progress);
+        break;
+      case engine::Workload::mekan:
+        engine::mekanResidues(lookups, rowCount, result, progress);
+        break;
+      case engine::Workload::zaman:
+        engine::zamanResidues(lookups, rowCount, result, progress);
+        break;
+    }
   }
   Memo1->lines().add(" **************************");
   const double value = mixedRadixValue(result.data(), residue::workingBound);
   Edit3->setText(FloatToStr(value));
   const TTime end = Time();
-  Memo1->lines().add(engine::timeStampedLine(start, " : ", end, " : Bilgiyi okundu : ", value));
+  Memo1->lines().add(memo::timeStampedLine(start, " : ", end, " : Bilgiyi okundu : ", value));
 }
 
 // "Bilgiyi hesapla": the time estimate, then the exact value of the selected workload modulo the product of
@@ -213,25 +238,20 @@ void TForm1::Button4Click(TObject* /*Sender*/) {
   engine::clearResidueCounts(primes, residueCounts);
   const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
 
-  std::optional<engine::Workload> workload;
-  if (RadioButton4->checked()) workload = engine::Workload::dalga;
-  if (RadioButton1->checked()) workload = engine::Workload::parca;
-  if (RadioButton2->checked()) workload = engine::Workload::mekan;
-  if (RadioButton3->checked()) workload = engine::Workload::zaman;
+  const std::optional<engine::Workload> workload = selectedWorkload();
   if (workload) {
-    if (const auto estimate = engine::timeEstimateLine(*workload, rowCount)) Memo1->lines().add(*estimate);
+    if (const auto estimate = memo::timeEstimateLine(*workload, rowCount)) Memo1->lines().add(*estimate);
   }
-  const engine::HistogramArrays arrays{mekan,    primes,        mulTable,         addTable,      subTable,
-                                       residues, residueCounts, rowResidueCounts, rowResidueWork};
-  engine::computeByHistograms(arrays, rowCount, {workload, CheckBox1->checked(), CheckBox2->checked()},
-                              sumResidues, [this](int u) { ProgressBar1->setPosition(u); });
+  engine::computeByHistograms(engine::HistogramArrays::of(*arrays_), rowCount,
+                              {workload, CheckBox1->checked(), CheckBox2->checked()}, sumResidues,
+                              [this](int u) { ProgressBar1->setPosition(u); });
 
   const double value = mixedRadixValue(sumResidues, residue::workingBound);
   mixedToBaseDigits(10, 30);
   Memo1->lines().add(" **************************");
-  Memo1->lines().add(engine::digitLine(resultDigits));
+  Memo1->lines().add(memo::digitLine(resultDigits));
   Memo1->lines().add(" Bilgi HESAPLANDI ");
-  if (RadioButton1->checked()) Edit3->setText(FloatToStr(value));
+  if (workload == engine::Workload::parca) Edit3->setText(FloatToStr(value));
   Memo1->lines().add(" /////////////////////////////////");
 }
 
@@ -245,25 +265,33 @@ void TForm1::Button5Click(TObject* /*Sender*/) {
   ProgressBar1->setMin(0);
   ProgressBar1->setMax(rowCount);
   const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
-  if (RadioButton4->checked()) {
-    const double r = engine::dalgaDirect(mekan, rowCount, progress);
-    Memo1->lines().add("Bilgi toplandı " + FloatToStr(r));
-  }
-  if (RadioButton1->checked()) {
-    const double r = engine::parcaSummed(mekan, rowCount, progress);
-    const TTime end = Time();
-    Memo1->lines().add(engine::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
-  }
-  if (RadioButton2->checked()) {
-    const double r = engine::mekanSummed(mekan, rowCount, progress);
-    const TTime end = Time();
-    Memo1->lines().add(engine::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
-  }
-  if (RadioButton3->checked()) {
-    const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
-    const double r = engine::zamanSummed(mekan, rowCount, parts, progress);
-    const TTime end = Time();
-    Memo1->lines().add(engine::timeStampedLine(start, "  ", end, " : Bilgi toplandı ", r));
+  const auto workload = selectedWorkload();
+  if (!workload) return;
+  switch (*workload) {
+    case engine::Workload::dalga: {
+      const double r = engine::dalgaDirect(mekan, rowCount, progress);
+      Memo1->lines().add("Bilgi toplandı " + FloatToStr(r));
+      break;
+    }
+    case engine::Workload::parca: {
+      const double r = engine::parcaSummed(mekan, rowCount, progress);
+      const TTime end = Time();
+      Memo1->lines().add(memo::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
+      break;
+    }
+    case engine::Workload::mekan: {
+      const double r = engine::mekanSummed(mekan, rowCount, progress);
+      const TTime end = Time();
+      Memo1->lines().add(memo::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
+      break;
+    }
+    case engine::Workload::zaman: {
+      const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
+      const double r = engine::zamanSummed(mekan, rowCount, parts, progress);
+      const TTime end = Time();
+      Memo1->lines().add(memo::timeStampedLine(start, "  ", end, " : Bilgi toplandı ", r));
+      break;
+    }
   }
 }
 
@@ -277,7 +305,7 @@ void TForm1::RadioButton1Click(TObject* /*Sender*/) {
   ListBox3->setVisible(true);
   CheckBox1->setVisible(false);
   CheckBox2->setVisible(false);
-  addLines(Memo1, engine::parcaCode);
+  addLines(Memo1, memo::parcaCode);
 }
 
 void TForm1::RadioButton2Click(TObject* /*Sender*/) {
@@ -288,7 +316,7 @@ void TForm1::RadioButton2Click(TObject* /*Sender*/) {
   ListBox3->setVisible(true);
   CheckBox1->setVisible(false);
   CheckBox2->setVisible(false);
-  addLines(Memo1, engine::mekanCode);
+  addLines(Memo1, memo::mekanCode);
 }
 
 void TForm1::RadioButton3Click(TObject* /*Sender*/) {
@@ -299,7 +327,7 @@ void TForm1::RadioButton3Click(TObject* /*Sender*/) {
   ListBox3->setVisible(true);
   CheckBox1->setVisible(true);
   CheckBox2->setVisible(true);
-  addLines(Memo1, engine::zamanCode);
+  addLines(Memo1, memo::zamanCode);
 }
 
 // ListBox3 shows column 2, which Dalga reads too, and stays as it is.
@@ -310,7 +338,7 @@ void TForm1::RadioButton4Click(TObject* /*Sender*/) {
   ListBox4->setVisible(true);
   CheckBox1->setVisible(false);
   CheckBox2->setVisible(false);
-  addLines(Memo1, engine::dalgaCode);
+  addLines(Memo1, memo::dalgaCode);
 }
 
 // The check box only toggles its own state, which the workloads read.

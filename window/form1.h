@@ -2,12 +2,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "platform/controls.h"
 #include "platform/form.h"
-#include "residue/mixed_radix.h"
 #include "window/engine/run_cost.h"
-#include "window/engine/window_arrays.h"
+#include "window/engine/window_block.h"
+#include "window/engine/workload.h"
 
 class TForm1 : public TForm {
  public:
@@ -88,10 +89,12 @@ class TForm1 : public TForm {
 
   // Residue reconstruction over `primes` and `prefixProducts`, working in `residueInput`, `mixedDigits` and
   // `resultDigits` (see residue::MixedRadix).
-  int mixedRadixPrefix(int count, int m);
-  int solveDigit(int a, int b, int c, int m);
   double mixedRadixValue(const int residuesIn[], int count);
   void mixedToBaseDigits(int base, int count);
+
+  // The workload of the checked radio button: RadioButton4 Dalga, RadioButton1 Parça, RadioButton2 Mekan,
+  // RadioButton3 Zaman; none while no radio button is checked.
+  std::optional<engine::Workload> selectedWorkload() const;
 
  private:
   // Before a run of the handler over Edit1's rows that would keep the window busy for longer than
@@ -102,7 +105,6 @@ class TForm1 : public TForm {
   void createControls();
   // The lines of the list boxes that show the columns of `mekan`, column 0 first.
   std::array<ListLines*, engine::columns> columnLists() const;
-  residue::MixedRadix mixedRadix();
 };
 
 extern TForm1* Form1;

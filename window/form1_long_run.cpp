@@ -30,16 +30,7 @@ bool TForm1::confirmLongRun(engine::Handler handler) {
   } catch (const EConvertError&) {
     return true;  // the handler reports the text as it always has
   }
-  // The radio buttons in the order the handlers test them.
-  std::optional<engine::Workload> workload;
-  if (RadioButton4->checked())
-    workload = engine::Workload::dalga;
-  else if (RadioButton1->checked())
-    workload = engine::Workload::parca;
-  else if (RadioButton2->checked())
-    workload = engine::Workload::mekan;
-  else if (RadioButton3->checked())
-    workload = engine::Workload::zaman;
+  const std::optional<engine::Workload> workload = selectedWorkload();
   if (!workload) return true;
   const engine::ZamanChoice zaman{CheckBox1->checked(), CheckBox2->checked()};
   const auto steps = engine::innermostSteps(handler, *workload, rowCount, zaman);

@@ -11,15 +11,10 @@
 // outer step i. A rowCount of 0 or less runs no loop and gives 0. rowCount must not exceed rowCap.
 #pragma once
 
-#include <limits>
-
+#include "window/engine/extended.h"
 #include "window/engine/window_arrays.h"
 
 namespace engine {
-
-// The format in which one assignment is evaluated.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64, "the workloads need the 80-bit extended format");
 
 // The two parts of Zaman's sum, as their check boxes show them. The workloads read each state where they
 // test it (the direct loops on every innermost step), so the states are read through volatile references

@@ -1,18 +1,8 @@
 #include "window/engine/time_estimate.h"
 
-#include "platform/conversions.h"
+#include "window/engine/extended.h"
 
 namespace engine {
-
-namespace {
-
-using Extended = long double;  // the 80-bit format on this platform
-
-std::string text(Extended value) {
-  return FloatToStr(static_cast<double>(value));
-}
-
-}  // namespace
 
 TimeEstimate timeEstimate(int rowCount) {
   const float x = static_cast<float>(rowCount);
@@ -24,40 +14,35 @@ TimeEstimate timeEstimate(int rowCount) {
   return estimate;
 }
 
-std::string zamanEstimateLine(float quadLoopYears) {
-  const Extended years = quadLoopYears;
-  Extended shown = years;
-  const char* unit = " yıl ";
-  if (years >= 1e3 && years < 1e6) {
-    shown = years * Extended{0.001};
-    unit = " bin yıl ";
-  } else if (years >= 1e6 && years < 1e9) {
-    shown = years * Extended{1e-6};
-    unit = " milyon yıl ";
-  } else if (years >= 1e9) {
-    shown = years * Extended{1e-9};
-    unit = " milyar yıl ";
-  }
-  return " İşlem süresi " + text(shown) + unit;
+bool estimateShown(const TimeEstimate& estimate) {
+  return estimate.tripleLoopSeconds > 1.0f;
 }
 
-std::optional<std::string> timeEstimateLine(Workload workload, int rowCount) {
-  const TimeEstimate estimate = timeEstimate(rowCount);
-  if (!(estimate.tripleLoopSeconds > 1.0f)) return std::nullopt;
+EstimateFigures estimateFigures(Workload workload, const TimeEstimate& estimate, int rowCount) {
   const Extended hours = estimate.tripleLoopHours;
   const Extended x = rowCount;
+  const auto figures = [](Extended first, Extended second) {
+    return EstimateFigures{static_cast<double>(first), static_cast<double>(second)};
+  };
   switch (workload) {
     case Workload::dalga:
-      return text(hours / (24 * x)) + " gun " + text(hours / (8760 * x)) + " yil ";
+      return figures(hours / (24 * x), hours / (8760 * x));
     case Workload::parca:
-      return text(hours * Extended{1.0 / 24}) + " gun " + text(hours * Extended{1.0 / 8760}) + " yil ";
+      return figures(hours * Extended{1.0 / 24}, hours * Extended{1.0 / 8760});
     case Workload::mekan:
-      return text(x * hours * Extended{1.0 / 8760}) + " yil " +
-             text(Extended{estimate.quadLoopYears} * Extended{1e-6}) + " milyon yil ";
+      return figures(x * hours * Extended{1.0 / 8760}, Extended{estimate.quadLoopYears} * Extended{1e-6});
     case Workload::zaman:
-      return zamanEstimateLine(estimate.quadLoopYears);
+      break;
   }
-  return std::nullopt;
+  return EstimateFigures{0, 0};
+}
+
+ScaledYears scaledYears(float quadLoopYears) {
+  const Extended years = quadLoopYears;
+  if (years >= 1e3 && years < 1e6) return {static_cast<double>(years * Extended{0.001}), YearUnit::thousands};
+  if (years >= 1e6 && years < 1e9) return {static_cast<double>(years * Extended{1e-6}), YearUnit::millions};
+  if (years >= 1e9) return {static_cast<double>(years * Extended{1e-9}), YearUnit::billions};
+  return {static_cast<double>(years), YearUnit::years};
 }
 
 }  // namespace engine

@@ -1,9 +1,7 @@
 // The processing-time estimate that "Bilgiyi hesapla" shows before it computes: how long the workload's
-// direct loops would run at 10 ns per innermost step, in days or years.
+// direct loops would run at 10 ns per innermost step, in days or years. Numbers only: window/memo_lines.h
+// words them.
 #pragma once
-
-#include <optional>
-#include <string>
 
 #include "window/engine/workload.h"
 
@@ -20,13 +18,29 @@ struct TimeEstimate {
 };
 TimeEstimate timeEstimate(int rowCount);
 
-// The estimate line for the workload over rowCount rows, or none when tripleLoopSeconds is not above 1
-// (any rowCount up to 464). Every figure is computed in extended precision from the figures above and shown
-// in the general float format; the divisors 24*X and 8760*X are formed in extended precision, since 8760*X
-// leaves the 32-bit range above X = 245,146.
-std::optional<std::string> timeEstimateLine(Workload workload, int rowCount);
+// Whether an estimate is shown: only when tripleLoopSeconds is above 1, so never for a rowCount up to 464.
+bool estimateShown(const TimeEstimate& estimate);
 
-// Zaman's line: " İşlem süresi " and quadLoopYears in years, thousands, millions or billions of years.
-std::string zamanEstimateLine(float quadLoopYears);
+// The two figures of the estimate line of Dalga, Parça or Mekan, computed in extended precision from
+// `estimate` = timeEstimate(rowCount) and rounded to double (X = rowCount, hours = tripleLoopHours):
+//   Dalga  days = hours / (24*X)          years = hours / (8760*X)
+//   Parça  days = hours * (1/24)          years = hours * (1/8760)
+//   Mekan  years = X * hours * (1/8760)   millions of years = quadLoopYears * 1e-6
+// The divisors 24*X and 8760*X are formed in extended precision, since 8760*X leaves the 32-bit range above
+// X = 245,146. Zaman's line shows scaledYears instead; for Zaman both figures are 0.
+struct EstimateFigures {
+  double first;
+  double second;
+};
+EstimateFigures estimateFigures(Workload workload, const TimeEstimate& estimate, int rowCount);
+
+// quadLoopYears in the unit Zaman's line shows it in: years below 10^3, thousands of years below 10^6,
+// millions below 10^9, billions from there on; the value scaled in extended precision and rounded to double.
+enum class YearUnit { years, thousands, millions, billions };
+struct ScaledYears {
+  double value;
+  YearUnit unit;
+};
+ScaledYears scaledYears(float quadLoopYears);
 
 }  // namespace engine

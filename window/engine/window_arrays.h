@@ -1,10 +1,8 @@
-// Every array the window works on, in one zero-filled block. The block is about 1.64 GB of address space
-// but costs nothing until written: the system hands out zero pages on first touch, in 2 MB pages where it
-// can.
+// Every array the window works on, and their shapes. Types only: the code that reads or writes the arrays
+// needs nothing else; window_block.h allocates them.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "residue/modulus_tables.h"
 
@@ -65,6 +63,7 @@ using ResidueHistogram = std::int32_t[residueValues][columns][residueModuli];
 // [p][c][v]: rows of position class p whose column c has residue v, for the modulus in work.
 using PositionHistogram = std::int32_t[positionClasses][columns][residueValues];
 
+// All of them as the window holds them, about 1.64 GB.
 struct WindowArrays {
   ValueTable mekan;
   ResidueTable residues;
@@ -80,16 +79,5 @@ struct WindowArrays {
   residue::OperationTable addTable;    // (j + k) mod primes[i]
   residue::OperationTable subTable;    // (j - k + primes[i]) mod primes[i]
 };
-
-// Gives the block back to the system.
-struct UnmapDeleter {
-  void operator()(WindowArrays* block) const noexcept;
-};
-using WindowArraysPtr = std::unique_ptr<WindowArrays, UnmapDeleter>;
-
-// All arrays, zero-filled, in a block mapped on a 2 MB boundary, with `mekan` and `residues` marked for 2 MB
-// pages: the first write of the residue rows then costs one fault per 2 MB instead of one per 4 KB. Throws
-// EOutOfMemory when the block cannot be had.
-WindowArraysPtr allocateWindowArrays();
 
 }  // namespace engine

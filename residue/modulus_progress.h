@@ -1,0 +1,11 @@
+// How the residue computations report progress.
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+// Told the modulus index in work (2..19), at the points each computation states.
+using ModulusProgress = std::function<void(int modulusIndex)>;
+
+}  // namespace engine

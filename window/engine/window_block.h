@@ -1,0 +1,22 @@
+// The window's arrays in one zero-filled block. The block is about 1.64 GB of address space but costs
+// nothing until written: the system hands out zero pages on first touch, in 2 MB pages where it can.
+#pragma once
+
+#include <memory>
+
+#include "window/engine/window_arrays.h"
+
+namespace engine {
+
+// Gives the block back to the system.
+struct UnmapDeleter {
+  void operator()(WindowArrays* block) const noexcept;
+};
+using WindowArraysPtr = std::unique_ptr<WindowArrays, UnmapDeleter>;
+
+// All arrays, zero-filled, in a block mapped on a 2 MB boundary, with `mekan` and `residues` marked for 2 MB
+// pages: the first write of the residue rows then costs one fault per 2 MB instead of one per 4 KB. Throws
+// std::bad_alloc when the block cannot be had.
+WindowArraysPtr allocateWindowArrays();
+
+}  // namespace engine
