@@ -160,7 +160,7 @@ TEST_F(KeyboardTest, RadioButtonToggledByAssistiveTechnologyRunsItsHandler) {
   dalga->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   Application->ProcessMessages();
   EXPECT_TRUE(form->RadioButton4->checked());
-  EXPECT_EQ(form->Memo1->lines().count(), 11u);
+  ASSERT_EQ(form->Memo1->lines().count(), 11u);
   EXPECT_EQ(form->Memo1->lines()[0], " int mekan[1000004][4];d=0; ");
   EXPECT_FALSE(form->ListBox1->widget()->isVisible());
 
