@@ -3,7 +3,7 @@
 // the same run. The workloads report to a real progress bar on a shown form, as the handlers do.
 // Counters: ns_per_step (the workload), bare_ns_per_step (the bare loop) and ratio (workload / bare loop;
 // the goal is at most 1.10), all in CPU time of the benchmark thread. Each iteration also checks that the
-// two agree to the bit.
+// two agree to the bit, and that the result, direct or regrouped, is the exact value to within rounding.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "tests/reference/exact_sums.h"
 #include "window/engine/direct_workloads.h"
 #include "window/engine/random_fill.h"
 #include "window/engine/summation.h"
@@ -164,6 +165,10 @@ Window& window() {
   return *theWindow;
 }
 
+reference::ExactSums exactOver(int x) {
+  return reference::exactSumsByClosedForms({window().arrays->mekan, x});
+}
+
 using Run = std::function<double(int x)>;
 
 // CPU time of this thread: the machine is shared, and time spent descheduled is no part of the loops' cost.
@@ -173,7 +178,19 @@ double threadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void measure(benchmark::State& state, const Run& workload, const Run& bare, double steps) {
+// The exact value of a workload over the first x rows of the window's table (Zaman with both parts).
+reference::ExactSums exactOver(int x);
+
+// Whether a result in doubles is the exact value to within rounding. On the benchmark's table rounding
+// leaves at most about 5e-12 of the value (measured, every workload and way); a sum that misses or repeats a
+// term, or a pass of the regrouping, misses by far more than the 1e-9 allowed.
+bool withinRounding(double result, const reference::cpp_int& exact) {
+  const double expected = exact.convert_to<double>();
+  return std::abs(result - expected) <= 1e-9 * std::abs(expected);
+}
+
+void measure(benchmark::State& state, const Run& workload, const Run& bare, double steps,
+             const reference::cpp_int& exact) {
   const int x = static_cast<int>(state.range(0));
   double workloadTime = 0;
   double bareTime = 0;
@@ -190,6 +207,10 @@ void measure(benchmark::State& state, const Run& workload, const Run& bare, doub
     Application->ProcessMessages();
     if (result != bareResult || !std::isfinite(result)) {
       state.SkipWithError("the workload and the bare loop disagree");
+      break;
+    }
+    if (!withinRounding(result, exact)) {
+      state.SkipWithError("the workload differs from the exact value by more than rounding");
       break;
     }
     state.SetIterationTime(middle - start);
@@ -211,26 +232,30 @@ void BM_DirectDalga(benchmark::State& state) {
   Window& w = window();
   measure(
       state, [&](int x) { return engine::dalgaDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareDalga(w.arrays->mekan, x); }, power(state, 2));
+      [&](int x) { return bareDalga(w.arrays->mekan, x); }, power(state, 2),
+      exactOver(static_cast<int>(state.range(0))).dalga);
 }
 void BM_DirectParca(benchmark::State& state) {
   Window& w = window();
   measure(
       state, [&](int x) { return engine::parcaDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareParca(w.arrays->mekan, x); }, power(state, 3));
+      [&](int x) { return bareParca(w.arrays->mekan, x); }, power(state, 3),
+      exactOver(static_cast<int>(state.range(0))).parca);
 }
 void BM_DirectMekan(benchmark::State& state) {
   Window& w = window();
   measure(
       state, [&](int x) { return engine::mekanDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareFourLoops<false>(w.arrays->mekan, x); }, power(state, 4));
+      [&](int x) { return bareFourLoops<false>(w.arrays->mekan, x); }, power(state, 4),
+      exactOver(static_cast<int>(state.range(0))).mekan);
 }
 // Both check boxes checked: the states read on every innermost step.
 void BM_DirectZaman(benchmark::State& state) {
   Window& w = window();
   measure(
       state, [&](int x) { return engine::zamanDirect(w.arrays->mekan, x, w.parts(), w.progress()); },
-      [&](int x) { return bareFourLoops<true>(w.arrays->mekan, x); }, power(state, 4));
+      [&](int x) { return bareFourLoops<true>(w.arrays->mekan, x); }, power(state, 4),
+      exactOver(static_cast<int>(state.range(0))).of(engine::Workload::zaman));
 }
 
 // "Bilgiyi topla": 2·X^2 steps for Parça and Mekan, X^2 + X^3 for Zaman with both parts; and Mekan's first
@@ -239,7 +264,8 @@ void BM_SummedParca(benchmark::State& state) {
   Window& w = window();
   measure(
       state, [&](int x) { return engine::parcaSummed(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareParcaSummed(w.arrays->mekan, x); }, 2 * power(state, 2));
+      [&](int x) { return bareParcaSummed(w.arrays->mekan, x); }, 2 * power(state, 2),
+      exactOver(static_cast<int>(state.range(0))).parca);
 }
 void BM_SummedMekanFirstPass(benchmark::State& state) {
   Window& w = window();
@@ -252,19 +278,22 @@ void BM_SummedMekanFirstPass(benchmark::State& state) {
             w.arrays->mekan, x, static_cast<double>(Extended{xd} * xd), 1, 0, [&](int k) { progress(k / 2); },
             engine::noProgress);
       },
-      [&](int x) { return bareMekanFirstPass(w.arrays->mekan, x); }, power(state, 2));
+      [&](int x) { return bareMekanFirstPass(w.arrays->mekan, x); }, power(state, 2),
+      exactOver(static_cast<int>(state.range(0))).zamanProduct);
 }
 void BM_SummedMekan(benchmark::State& state) {
   Window& w = window();
   measure(
       state, [&](int x) { return engine::mekanSummed(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareMekanSummed(w.arrays->mekan, x); }, 2 * power(state, 2));
+      [&](int x) { return bareMekanSummed(w.arrays->mekan, x); }, 2 * power(state, 2),
+      exactOver(static_cast<int>(state.range(0))).mekan);
 }
 void BM_SummedZaman(benchmark::State& state) {
   Window& w = window();
   measure(
       state, [&](int x) { return engine::zamanSummed(w.arrays->mekan, x, w.parts(), w.progress()); },
-      [&](int x) { return bareZamanSummed(w.arrays->mekan, x); }, power(state, 2) + power(state, 3));
+      [&](int x) { return bareZamanSummed(w.arrays->mekan, x); }, power(state, 2) + power(state, 3),
+      exactOver(static_cast<int>(state.range(0))).of(engine::Workload::zaman));
 }
 
 BENCHMARK(BM_DirectDalga)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // "Bilgiyi hesapla" at 2,000,000 rows: the first click after the table is filled and later clicks, each
 // measured in a fresh process so that the first write of the residue rows is counted, and the split of the
-// time among reduction with counting, evaluation and the running-sum part.
+// time among reduction with counting, evaluation and the running-sum part. Every figure is checked: the
+// clicks' digit lines and each part's residues against the exact values, the reduction against plain `%`
+// and the histogram against plain counting.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,11 +19,13 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "tests/workload_oracle.h"
 #include "residue/histogram.h"
 #include "residue/histogram_workloads.h"
 #include "residue/reduction.h"
 #include "residue/running_sum.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/reduced_table.h"
+#include "tests/reference/residue_numbers.h"
 #include "window/form1.h"
 
 extern char** environ;
@@ -85,11 +89,11 @@ const char* const workloadNames[] = {"dalga", "parca", "mekan", "zaman"};
     times[click] = millisecondsSince(start);
     cpu[click] = processCpuMs() - cpuStart;
   }
-  const auto values = oracle::closedForms([&](int r, int c) { return form->mekan[r][c]; }, engine::rowCap);
-  const oracle::cpp_int expected[] = {values.dalga, values.parca, values.mekan, values.zaman(true, true)};
+  const reference::cpp_int expected = reference::exactSumsByClosedForms({form->mekan, engine::rowCap})
+                                          .of(static_cast<engine::Workload>(workload));
   const auto& lines = form->Memo1->lines().all();
   const bool exact = Application->shownErrors().empty() && lines.size() >= 3 &&
-                     lines[lines.size() - 3] == oracle::digitLine(expected[workload]);
+                     lines[lines.size() - 3] == reference::digitLineOf(expected);
   std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", times[0], times[1], times[2], cpu[0], cpu[1], cpu[2]);
   std::fflush(stdout);
   form.reset();
@@ -179,6 +183,7 @@ struct Split {
     pairs = std::make_unique<engine::RowCounts>(arrays->primes, engine::CountKeys::columnPairs);
     engine::reduceAndCountRows(arrays->mekan, engine::rowCap, arrays->primes, arrays->residues, *counts);
     engine::storeResidueCounts(*counts, arrays->residueCounts);
+    exact = reference::exactSumsByClosedForms({arrays->mekan, engine::rowCap});
   }
   engine::HistogramArrays view() {
     engine::WindowArrays& a = *arrays;
@@ -188,6 +193,20 @@ struct Split {
   engine::WindowArraysPtr arrays;
   std::unique_ptr<engine::RowCounts> counts;  // by row class
   std::unique_ptr<engine::RowCounts> pairs;   // by column pairs
+  reference::ExactSums exact;
+
+  // Whether the residues and the histogram left by the last reduction agree with plain `%` and counting.
+  bool reductionIsExact() const {
+    return reference::residuesMatchPlainMod(arrays->mekan, engine::rowCap, arrays->residues) &&
+           reference::residueCountsMatchPlainCount(arrays->mekan, engine::rowCap, arrays->residueCounts);
+  }
+  // Whether sums[u] is value mod primes[u] for u = 2..19.
+  static bool residuesAre(const std::int32_t sums[], const reference::cpp_int& value) {
+    for (int u = 2; u < residue::workingBound; ++u) {
+      if (sums[u] != reference::residueOf(value, reference::moduli[u])) return false;
+    }
+    return true;
+  }
 };
 Split& split() {
   static Split instance;
@@ -205,6 +224,8 @@ void BM_ReduceAndCount(benchmark::State& state) {
     engine::reduceAndCountRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues, counts);
     engine::storeResidueCounts(counts, s.arrays->residueCounts);
   }
+  if (!s.reductionIsExact())
+    state.SkipWithError("the reduction or the histogram differs from plain % and counting");
 }
 BENCHMARK(BM_ReduceAndCount)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -213,6 +234,8 @@ void BM_ReduceOnly(benchmark::State& state) {
   CpuCounter cpu(state);
   for (auto _ : state)
     engine::reduceRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues);
+  if (!reference::residuesMatchPlainMod(s.arrays->mekan, engine::rowCap, s.arrays->residues))
+    state.SkipWithError("the reduction differs from plain %");
 }
 BENCHMARK(BM_ReduceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -223,11 +246,14 @@ void BM_Evaluation(benchmark::State& state) {
   state.SetLabel(workloadNames[state.range(0)]);
   const engine::HistogramArrays arrays = s.view();
   CpuCounter cpu(state);
+  std::int32_t residues[residue::workingBound] = {};
   for (auto _ : state) {
-    std::int32_t sum = 0;
-    for (int u = 2; u < residue::workingBound; ++u) sum += engine::histogramResidue(workload, u, arrays);
-    benchmark::DoNotOptimize(sum);
+    for (int u = 2; u < residue::workingBound; ++u)
+      residues[u] = engine::histogramResidue(workload, u, arrays);
+    benchmark::DoNotOptimize(residues);
   }
+  if (!Split::residuesAre(residues, s.exact.of(workload, {false, true})))
+    state.SkipWithError("the evaluation differs from the exact value");
 }
 BENCHMARK(BM_Evaluation)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -235,12 +261,15 @@ void BM_RunningSumPart(benchmark::State& state) {
   Split& s = split();
   engine::WindowArrays& a = *s.arrays;
   CpuCounter cpu(state);
+  std::int32_t sums[residue::workingBound] = {};
   for (auto _ : state) {
-    std::int32_t sums[residue::workingBound] = {};
+    std::fill(std::begin(sums), std::end(sums), 0);
     engine::addRunningSumPart(engine::rowCap, *s.counts, a.primes, a.rowResidueCounts, a.rowResidueWork, sums,
                               [](int) {});
     benchmark::DoNotOptimize(sums);
   }
+  if (!Split::residuesAre(sums, s.exact.zamanRunning))
+    state.SkipWithError("the running-sum part differs from the exact value");
 }
 BENCHMARK(BM_RunningSumPart)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,22 @@ std::unique_ptr<TForm1> filledWindow() {
   form->Button1Click(nullptr);
   Application->ProcessMessages();
   return form;
+}
+
+// The list file of rows 0..rowCount-1 written plainly: each value by std::to_string, a tab between values,
+// "\n" after each row.
+std::string plainListFile(const engine::ValueTable& mekan, int rowCount) {
+  std::string text;
+  for (int r = 0; r < rowCount; ++r) {
+    for (int c = 0; c < engine::columns; ++c)
+      text += std::to_string(mekan[r][c]) + (c + 1 < engine::columns ? "\t" : "\n");
+  }
+  return text;
+}
+
+std::string fileContent(const char* name) {
+  std::ifstream file(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // A fresh working folder for "hizlist.txt", removed at the end.
@@ -95,13 +112,18 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
     state.PauseTiming();
     grown = statusKb("VmRSS") - before;
     peak = statusKb("VmHWM") - before;
-    for (TListBox* box : boxes) {
+    for (int c = 0; c < engine::columns; ++c) {
+      TListBox* box = boxes[c];
       auto* view = static_cast<QListView*>(box->widget());
       const std::size_t lines = box->items().count();
       // A hidden box shows no lines until it is shown.
       const int shown = box->visible() ? static_cast<int>(lines) : 0;
       if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != shown)
         state.SkipWithError("the list boxes do not hold every line");
+      const int lastRow = engine::rowCap - 1;
+      if (lines > 0 && box->items()[lines - 1] !=
+                           std::to_string(lastRow) + " : " + std::to_string(form->mekan[lastRow][c]))
+        state.SkipWithError("the last line differs from the one formatted plainly");
       const QScrollBar* bar = view->verticalScrollBar();
       if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum()))
         state.SkipWithError("a view is not scrolled to its last line");
@@ -114,15 +136,16 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
 }
 BENCHMARK(BM_ListeyiDoldurClick)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// "Dosya yaz" of 2,000,000 random rows, replacing the file of the run before.
+// "Dosya yaz" of 2,000,000 random rows, replacing the file of the run before; the file is the one written
+// plainly.
 void BM_DosyaYazClick(benchmark::State& state) {
   const WorkingFolder folder;
   auto form = filledWindow();
   for (auto _ : state) form->Button6Click(nullptr);
-  const auto size = std::filesystem::file_size(engine::listFileName);
-  if (size != engine::formatListRows(form->mekan, engine::rowCap).size())
-    state.SkipWithError("wrong file size");
-  state.counters["file_MB"] = static_cast<double>(size) / (1 << 20);
+  const std::string written = fileContent(engine::listFileName);
+  if (written != plainListFile(form->mekan, engine::rowCap))
+    state.SkipWithError("the file differs from the rows written plainly");
+  state.counters["file_MB"] = static_cast<double>(written.size()) / (1 << 20);
 }
 BENCHMARK(BM_DosyaYazClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 

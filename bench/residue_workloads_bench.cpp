@@ -2,26 +2,34 @@
 // beside a bare loop of the same lookups over the same arrays, timed in the same run on this thread's CPU
 // clock (the iteration time too), so that other programs on the shared cores blur neither. Counters:
 // ns_per_step (the workload), bare_ns_per_step (the bare loop) and ratio (workload / bare loop; the goal is
-// at most 1.10). Each iteration also checks that the two agree on every residue.
+// at most 1.10). Each iteration also checks that the two agree on every residue, and the workload's residues
+// are checked against the exact value.
 //
-// And the reduction step over 2,000,000 rows: the first run on pages never written, then rewrites.
+// And the reduction step over 2,000,000 rows: the first run on pages never written, then rewrites, checked
+// against plain `%`.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
 #include "residue/residue_workloads.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/reduced_table.h"
+#include "tests/reference/residue_numbers.h"
 #include "window/engine/window_block.h"
+#include "window/engine/workload.h"
 
 namespace {
 
 using engine::ResidueVector;
 using engine::WindowArrays;
+using engine::Workload;
 using residue::workingBound;
 
 // The window's arrays with the tables built and rows 0..rows-1 of full 32-bit random values.
@@ -90,8 +98,6 @@ ResidueVector bareFourLoops(const engine::ResidueLookups& w, int n) {
   return result;
 }
 
-enum class Workload { parca, mekan, zaman };
-
 ResidueVector kernel(Workload workload, const WindowArrays& w, int n) {
   ResidueVector result{};
   int positions = 0;  // stands for the progress bar
@@ -106,6 +112,8 @@ ResidueVector kernel(Workload workload, const WindowArrays& w, int n) {
     case Workload::zaman:
       engine::zamanResidues(lookups(w), n, result, progress);
       break;
+    case Workload::dalga:  // read in doubles: no residue loops
+      std::abort();
   }
   benchmark::DoNotOptimize(positions);
   return result;
@@ -124,6 +132,9 @@ void measure(benchmark::State& state, Workload workload,
   const auto arrays = filledArrays(n);
   engine::reduceRows(arrays->mekan, n, arrays->primes, arrays->residues);
   const double steps = (workingBound - 2) * std::pow(static_cast<double>(n), loops);
+  const reference::cpp_int exact = reference::exactSumsByClosedForms({arrays->mekan, n}).of(workload);
+  ResidueVector exactResidues{};
+  for (int q = 2; q < workingBound; ++q) exactResidues[q] = reference::residueOf(exact, reference::moduli[q]);
   double kernelTime = 0;
   double bareTime = 0;
   for (auto _ : state) {
@@ -136,6 +147,10 @@ void measure(benchmark::State& state, Workload workload,
     const double end = threadSeconds();
     if (result != bareResult) {
       state.SkipWithError("the workload and the bare loop disagree");
+      break;
+    }
+    if (result != exactResidues) {
+      state.SkipWithError("the workload's residues differ from the exact value's");
       break;
     }
     state.SetIterationTime(middle - start);
@@ -174,8 +189,8 @@ void BM_ReduceRows(benchmark::State& state) {
     engine::reduceRows(arrays->mekan, n, arrays->primes, arrays->residues);
     benchmark::ClobberMemory();
   }
-  const std::int32_t value = arrays->mekan[n - 1][3];
-  if (arrays->residues.at(n - 1, 3, 19) != ((value % 61) + 61) % 61) state.SkipWithError("wrong residue");
+  if (!reference::residuesMatchPlainMod(arrays->mekan, n, arrays->residues))
+    state.SkipWithError("the reduction differs from plain %");
   state.counters["first_s"] = first.count();
   state.counters["first_cpu_s"] = firstCpu;
   state.counters["ns_per_value"] =  // CPU time per reduced value

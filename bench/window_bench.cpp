@@ -1,11 +1,6 @@
 // The window's speed and memory figures: start-up to the first frame, resident memory after start,
-// two million list-box lines, and a random fill of two million rows.
-#include <QApplication>
-#include <QEvent>
-#include <QListView>
-#include <QScrollBar>
-#include <QWidget>
-
+// two million list-box lines, and a random fill of two million rows; the lines and the fill are checked
+// against plainly formatted lines and a plain draw of the same generator.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,10 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QListView>
+#include <QScrollBar>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +48,8 @@ long residentKb(pid_t pid) {
 
 // Starts a program with arguments and with environment changes (NAME=value, or "NAME=" to remove NAME);
 // its output goes to /dev/null.
-pid_t spawn(const char* program, std::vector<std::string> arguments, const std::vector<std::string>& changes) {
+pid_t spawn(const char* program, std::vector<std::string> arguments,
+            const std::vector<std::string>& changes) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -131,7 +133,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     const pid_t pid = spawn("/proc/self/exe", {"--start-to-first-frame"}, platformChoice());
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the start did not reach a frame");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("the start did not reach a frame");
   }
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -154,6 +157,7 @@ void BM_ResidentMemoryAfterStart(benchmark::State& state) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
   }
+  if (settled <= 0) state.SkipWithError("calvora was not running when its memory was read");
   state.counters["resident_MB"] = static_cast<double>(settled) / 1024.0;
   state.counters["arrays_MB"] = static_cast<double>(sizeof(engine::WindowArrays)) / (1 << 20);
 }
@@ -177,8 +181,14 @@ void BM_ListBoxAppend(benchmark::State& state) {
     view->scrollToBottom();
     Application->ProcessMessages();
     grown = residentKb(getpid()) - before;
-    if (view->model()->rowCount() != lines || view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
+    if (view->model()->rowCount() != lines ||
+        view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
       state.SkipWithError("the view does not show every line");
+    const int last = lines - 1;
+    const std::string plainLast = std::to_string(last) + " : " + std::to_string(99999 - last % 100000);
+    if (box->items()[static_cast<std::size_t>(last)] != plainLast ||
+        view->model()->index(last, 0).data().toString().toStdString() != plainLast)
+      state.SkipWithError("the last line differs from the one formatted plainly");
   }
   state.counters["lines"] = lines;
   state.counters["resident_growth_MB"] = static_cast<double>(grown) / 1024.0;
@@ -198,6 +208,18 @@ void BM_RandomFill(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(arrays->mekan[rows - 1][3]);
     if (listed[0].count() != 2000) state.SkipWithError("expected 2,000 listed rows");
+  }
+  // The last fill against a plain draw: the standard minimal-standard generator seeded with the seed, each
+  // value its draw modulo the column's bound (100000, 10001, 1001, 101), row by row.
+  std::minstd_rand plain(static_cast<std::minstd_rand::result_type>(seed - 1));
+  const std::int32_t bounds[engine::columns] = {100000, 10001, 1001, 101};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < engine::columns; ++c) {
+      if (arrays->mekan[r][c] != static_cast<std::int32_t>(plain() % bounds[c])) {
+        state.SkipWithError("the fill differs from a plain draw of the generator");
+        return;
+      }
+    }
   }
   state.counters["s_per_row"] =
       benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

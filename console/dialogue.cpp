@@ -1,6 +1,7 @@
 #include "console/dialogue.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -12,6 +13,7 @@
 #include "console/generator.h"
 #include "console/list_file.h"
 #include "console/workloads.h"
+#include "files/file_errors.h"
 
 namespace console {
 namespace {
@@ -65,9 +67,16 @@ void generateRows(std::ostream& out, Table& table, Generator& generator, std::in
   }
 }
 
+// Says on `err` that standard output was lost, with the system's reason when it gave one.
+void reportLostOutput(std::ostream& err, int error) {
+  err << "calvoracon: standart çıktıya yazılamadı";
+  if (error != 0) err << " (" << systemErrorText(error) << ')';
+  err << "; program durdu" << std::endl;
+}
+
 }  // namespace
 
-void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table,
+bool runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table,
                  const DialogueSettings& settings) {
   Generator generator;
   std::int32_t rowCount = 0;
@@ -79,11 +88,18 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
   double answer = 0;  // the save and the continue question both read into it
 
   out << std::dec << std::defaultfloat << std::setprecision(6);
-  // Each question shows before its answer is read. A failed read ends the dialogue.
-  const auto read = [&](auto& value) {
+  // Each question shows before its answer is read. A failed read ends the dialogue, and so does output
+  // that can no longer be delivered: nobody sees the questions any more.
+  bool outputLost = false;
+  const auto delivered = [&] {
+    errno = 0;
     out.flush();
-    return static_cast<bool>(in >> value);
+    if (out) return true;
+    reportLostOutput(err, errno);
+    outputLost = true;
+    return false;
   };
+  const auto read = [&](auto& value) { return delivered() && static_cast<bool>(in >> value); };
 
   State state = State::sourceQuestion;
   while (state != State::end) {
@@ -93,7 +109,7 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
         if (!read(sourceChoice)) {
           state = State::end;
         } else if (sourceChoice == 1) {
-          rowCount = readListFile(settings.listFile, table, out);
+          rowCount = readListFile(settings.listFile, table, out, err);
           state = State::workloadQuestion;
         } else if (sourceChoice == 2) {
           state = State::generation;
@@ -153,7 +169,9 @@ void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& 
         break;
     }
   }
-  out << farewell << std::endl;
+  if (outputLost) return false;
+  out << farewell << '\n';
+  return delivered();
 }
 
 }  // namespace console

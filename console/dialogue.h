@@ -27,9 +27,11 @@ struct DialogueSettings {
 // Runs the dialogue on `in` and `out` over `table` until the continue question is answered with 0, then
 // prints the farewell. Answers are read by formatted extraction after `out` has been flushed. When `in`
 // fails instead (end of input, or an answer that is not a number of its type), the dialogue also prints
-// the farewell and returns, so it never asks again without input. A failure to create the list file is
-// reported on `err`.
-void runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table,
+// the farewell and returns, so it never asks again without input. A list file that cannot be saved or
+// read to its end is reported on `err`, and the dialogue goes on.
+// Returns false when `out` failed (a full disk, a closed pipe): the dialogue then stops at once, before
+// reading another answer, with one line on `err`; true when everything it printed was delivered.
+bool runDialogue(std::istream& in, std::ostream& out, std::ostream& err, Table& table,
                  const DialogueSettings& settings = {});
 
 }  // namespace console

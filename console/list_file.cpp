@@ -1,24 +1,19 @@
 #include "console/list_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <istream>
 #include <locale>
 #include <ostream>
+#include <sstream>
+
+#include "files/file_errors.h"
+#include "files/file_read.h"
+#include "files/file_save.h"
 
 namespace console {
 namespace {
 
 constexpr std::int32_t echoedValues = 100;  // the first 25 rows are echoed while reading
 constexpr std::int64_t storedValues = std::int64_t{tableRows} * tableColumns;
-
-// Names the file, and the system's reason when it gave one.
-void reportFileError(std::ostream& err, const std::filesystem::path& path, const char* what, int error) {
-  err << "calvoracon: " << path.string() << ' ' << what;
-  if (error != 0) err << " (" << std::strerror(error) << ')';
-  err << std::endl;
-}
 
 }  // namespace
 
@@ -40,11 +35,17 @@ std::int32_t readListValues(std::istream& file, Table& table, std::ostream& out)
   return static_cast<std::int32_t>(k / tableColumns);
 }
 
-std::int32_t readListFile(const std::filesystem::path& path, Table& table, std::ostream& out) {
-  std::ifstream file;
-  file.imbue(std::locale::classic());
-  file.open(path);
-  const std::int32_t rows = file.is_open() ? readListValues(file, table, out) : 0;
+std::int32_t readListFile(const std::filesystem::path& path, Table& table, std::ostream& out,
+                          std::ostream& err) {
+  files::FileInput file(path);
+  std::int32_t rows = 0;
+  if (file.isOpen()) {
+    std::istream in(&file);
+    in.imbue(std::locale::classic());
+    rows = readListValues(in, table, out);
+    if (file.readError() != 0)
+      err << "calvoracon: " << files::readFailure(path.string(), file.readError()) << std::endl;
+  }
   out << " okunan liste sayisi " << rows;
   return rows;
 }
@@ -61,19 +62,13 @@ void writeListRows(std::ostream& file, const Table& table, std::int32_t rowCount
 
 bool writeListFile(const std::filesystem::path& path, const Table& table, std::int32_t rowCount,
                    std::ostream& out, std::ostream& err) {
-  std::ofstream file;
-  file.imbue(std::locale::classic());
-  errno = 0;
-  file.open(path, std::ios::out | std::ios::trunc);
-  if (!file.is_open()) {
-    reportFileError(err, path, "dosyasi yazmak icin acilamadi", errno);
-    return false;
-  }
-  writeListRows(file, table, rowCount);
-  errno = 0;
-  file.close();
-  if (file.fail()) {
-    reportFileError(err, path, "dosyasi yazilamadi", errno);
+  std::ostringstream rows;
+  rows.imbue(std::locale::classic());
+  writeListRows(rows, table, rowCount);
+  try {
+    files::saveFile(path, path.string(), rows.view());
+  } catch (const EInOutError& error) {
+    err << "calvoracon: " << error.what() << std::endl;
     return false;
   }
   out << " rasgele sayi  hizlist.txt  dosyası olarak  kaydedildi " << cappedRowCount(rowCount);

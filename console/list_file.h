@@ -21,16 +21,20 @@ inline constexpr std::int32_t largestKeptValue = 240000;  // larger values are s
 std::int32_t readListValues(std::istream& file, Table& table, std::ostream& out);
 
 // Reads the list file at `path` as readListValues does, then prints " okunan liste sayisi " and the row
-// count. A file that cannot be opened reads as zero rows and leaves the table as it is.
-std::int32_t readListFile(const std::filesystem::path& path, Table& table, std::ostream& out);
+// count. What cannot be opened, or is no regular file (a named pipe, a device: refused without waiting),
+// reads as zero rows and leaves the table as it is. A read that fails part-way ends reading as the end of
+// the file would, and is reported in one line on `err`.
+std::int32_t readListFile(const std::filesystem::path& path, Table& table, std::ostream& out,
+                          std::ostream& err);
 
 // Writes rows 0 to cappedRowCount(rowCount)-1, each value truncated to a 32-bit integer, as
 // "v0\tv1\tv2\tv3\n" lines.
 void writeListRows(std::ostream& file, const Table& table, std::int32_t rowCount);
 
-// Creates or empties the file at `path`, writes the rows and prints the save confirmation with the capped
-// row count on `out`. When the file cannot be created or written, prints no confirmation but one line on
-// `err` naming the file, and returns false.
+// Saves the rows as the file at `path` (files::saveFile: the old file is never lost or cut off, and keeps
+// its links, owner, mode and attributes) and prints the save confirmation with the capped row count on
+// `out`. When the file cannot be saved, prints no confirmation but one line on `err` naming the file and
+// the reason, leaves the old file as it was, and returns false.
 bool writeListFile(const std::filesystem::path& path, const Table& table, std::int32_t rowCount,
                    std::ostream& out, std::ostream& err);
 

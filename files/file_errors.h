@@ -1,14 +1,15 @@
-// Errors of file operations, with the system's reason in Turkish. Plain C++: no Qt.
+// Errors of file operations, with the system's reason in Turkish. Plain C++: no Qt, nothing of the window.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
-#include "platform/conversions.h"
-
-// A file could not be opened, written, read or replaced; what() names the file and the reason.
-class EInOutError : public Exception {
+// A file could not be opened, written, read or replaced; what() names the file and the reason, and is the
+// whole text that a program shows.
+class EInOutError : public std::runtime_error {
  public:
-  EInOutError(const std::string& message, int errorCode) : Exception(message), errorCode_(errorCode) {}
+  EInOutError(const std::string& message, int errorCode)
+      : std::runtime_error(message), errorCode_(errorCode) {}
   // The system's error number (errno), 0 when the program itself refused.
   int errorCode() const { return errorCode_; }
 
@@ -16,5 +17,5 @@ class EInOutError : public Exception {
   int errorCode_;
 };
 
-// The reason an errno value gives, as a short Turkish phrase: "diskte yer kalmadı", "yazma izni yok", ...
+// The reason an errno value gives, as a short Turkish phrase: "diskte yer kalmadı", "erişim izni yok", ...
 std::string systemErrorText(int errorCode);

@@ -1,7 +1,10 @@
 #include "platform/list_lines.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <charconv>
+#include <new>
 #include <stdexcept>
 
 void ListLines::add(std::string_view text) {
@@ -28,6 +31,21 @@ void ListLines::clear() {
 
 void ListLines::reserve(std::size_t lines) {
   if (lines > lines_.capacity()) lines_.reserve(std::max(lines, lines_.capacity() + lines_.capacity() / 2));
+  if (viewBytesPerLine_ == 0) return;
+  releaseViewRoom();
+  if (lines > SIZE_MAX / viewBytesPerLine_) throw std::bad_alloc();
+  const std::size_t bytes = lines * viewBytesPerLine_;
+  void* room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) throw std::bad_alloc();
+  viewRoom_ = room;
+  viewRoomBytes_ = bytes;
+  changed();  // the view gives the room back when it next looks, also when no line follows
+}
+
+void ListLines::releaseViewRoom() noexcept {
+  if (viewRoom_ != nullptr) ::munmap(viewRoom_, viewRoomBytes_);
+  viewRoom_ = nullptr;
+  viewRoomBytes_ = 0;
 }
 
 std::string ListLines::operator[](std::size_t index) const {

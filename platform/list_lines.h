@@ -13,6 +13,11 @@
 
 class ListLines {
  public:
+  ListLines() = default;
+  ListLines(const ListLines&) = delete;
+  ListLines& operator=(const ListLines&) = delete;
+  ~ListLines() { releaseViewRoom(); }
+
   // Appends a line of free text.
   void add(std::string_view text);
   // Appends the line "<number> : <value>".
@@ -20,7 +25,16 @@ class ListLines {
   void clear();
   // Room for at least `lines` lines in all, so that appending up to there moves no line. The room grows
   // by at least half, so that a reserve before every batch of appends stays as cheap as the appends.
+  // Also sets aside the memory that a view needs to lay out `lines` lines (see setViewBytesPerLine), until
+  // the view takes the lines in; so a list too long to be shown fails here, with std::bad_alloc, before
+  // any line is added, and not later in the view. Throws std::bad_alloc.
   void reserve(std::size_t lines);
+
+  // The memory that the view showing these lines needs per line while it lays them out; 0 (no view) by
+  // default.
+  void setViewBytesPerLine(std::size_t bytes) { viewBytesPerLine_ = bytes; }
+  // Gives back what reserve() set aside for the view: called by the view just before it lays the lines out.
+  void releaseViewRoom() noexcept;
 
   std::size_t count() const { return lines_.size(); }
   // The line at index, formatted; throws std::out_of_range past the end.
@@ -48,4 +62,7 @@ class ListLines {
   std::vector<std::string> texts_;
   std::uint64_t generation_ = 0;
   std::function<void()> observer_;
+  std::size_t viewBytesPerLine_ = 0;
+  void* viewRoom_ = nullptr;  // mapped and never touched: address space and commit, no pages
+  std::size_t viewRoomBytes_ = 0;
 };

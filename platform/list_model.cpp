@@ -3,11 +3,14 @@
 #include <QMetaObject>
 #include <QSize>
 #include <QString>
-
 #include <algorithm>
 #include <limits>
 
 namespace {
+// QListView keeps two ints per row for its layout (a row's position and the scroll map) in lists that grow
+// by doubling: at most 16 bytes per row while it lays the rows out.
+constexpr std::size_t viewBytesPerLine = 16;
+
 int rowsOf(const ListLines& lines) {
   return static_cast<int>(std::min<std::size_t>(lines.count(), std::numeric_limits<int>::max()));
 }
@@ -20,9 +23,13 @@ ListLinesModel::ListLinesModel(ListLines& lines, int itemHeight, QObject* parent
       shown_(rowsOf(lines)),
       shownGeneration_(lines.generation()) {
   lines_.setObserver([this] { scheduleSync(); });
+  lines_.setViewBytesPerLine(viewBytesPerLine);
 }
 
-ListLinesModel::~ListLinesModel() { lines_.setObserver(nullptr); }
+ListLinesModel::~ListLinesModel() {
+  lines_.setObserver(nullptr);
+  lines_.setViewBytesPerLine(0);
+}
 
 int ListLinesModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || hidden_ ? 0 : shown_;
@@ -45,7 +52,8 @@ void ListLinesModel::setItemHeight(int height) {
 void ListLinesModel::scheduleSync() {
   if (syncPending_) return;
   syncPending_ = true;
-  QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { sync(); }, Qt::QueuedConnection);
 }
 
 void ListLinesModel::setHidden(bool hidden) {
@@ -58,6 +66,7 @@ void ListLinesModel::setHidden(bool hidden) {
 
 void ListLinesModel::sync() {
   syncPending_ = false;
+  lines_.releaseViewRoom();  // the view lays the rows out next
   const int rows = rowsOf(lines_);
   if (hidden_) {  // the view has no rows to be told of
     shown_ = rows;

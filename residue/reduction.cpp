@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -185,7 +186,8 @@ void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
       part.odd = std::make_unique<RowCounts>(job.primes, counts->keys());
     }
   }
-  std::vector<std::thread> helpers;
+  // Every helper that started is joined on every way out, also when an exception leaves here.
+  std::vector<std::jthread> helpers;
   helpers.reserve(shares - 1);
   int started = 1;  // shares 1..started-1 run on helper threads, the rest on this one
   try {
@@ -195,11 +197,13 @@ void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
     }
   } catch (const std::system_error&) {
     // No more threads to be had: this thread does the remaining shares itself.
+  } catch (const std::bad_alloc&) {
+    // No memory for another thread: the same.
   }
   reduceRowRange(job, parts[0], bound(0), bound(1));
   for (int share = started; share < shares; ++share)
     reduceRowRange(job, parts[share], bound(share), bound(share + 1));
-  for (std::thread& helper : helpers) helper.join();
+  for (std::jthread& helper : helpers) helper.join();
   if (counts != nullptr) {
     for (const Part& part : parts) {
       *counts += *part.even;

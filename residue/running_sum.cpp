@@ -104,7 +104,11 @@ void addRunningSumPart(int rowCount, const RowCounts& counts, const residue::Pri
   for (int u = 2; u < residue::workingBound; ++u) {
     if (primes[u] < 1 || primes[u] > lanes)
       throw std::invalid_argument("addRunningSumPart: modulus out of range");
+    if (counts.modulus(u) != primes[u])
+      throw std::invalid_argument("addRunningSumPart: counts made for other moduli");
   }
+  if (counts.keys() != CountKeys::rowClass)
+    throw std::invalid_argument("addRunningSumPart: counts not keyed by row class");
   const std::int64_t x = std::clamp(rowCount, 0, rowCap);
   auto scratch = std::make_unique<Scratch>();
   for (int u = 2; u < residue::workingBound; ++u) {

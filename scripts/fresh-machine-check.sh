@@ -3,7 +3,8 @@
 # a clean clone of this repository's committed HEAD in it, then, inside a chroot with /proc, /sys and /dev
 # mounted, as root, without a display and without standard input:
 #   1. `bash scripts/run.sh`  - installs what is missing, builds, starts calvora under xvfb-run; the check
-#                               waits for the window, saves a screenshot of it and closes the program;
+#                               installs its own xdotool and scrot, waits for the window, saves a screenshot of
+#                               it and closes the program;
 #   2. `bash scripts/test.sh` - builds everything and runs every test, Release then sanitized.
 # Each command is timed; the logs, the screenshot and a summary land in the work folder.
 #
@@ -120,6 +121,13 @@ if [[ -z $calvoraPid ]]; then
   exit 1
 fi
 environment=$(tr '\0' '\n' <"/proc/$calvoraPid/environ" | grep -E '^(DISPLAY|XAUTHORITY)=' || true)
+calvoraStarted=$SECONDS
+# The check's own tools, which scripts/run.sh does not install: finding the window and its screenshot.
+inRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xdotool scrot \
+  >"$work/check-tools.log" 2>&1 || {
+  note "FAIL: installing xdotool and scrot for the check failed; see $work/check-tools.log"
+  exit 1
+}
 window=
 for _ in $(seq 120); do
   # shellcheck disable=SC2086
@@ -133,11 +141,11 @@ if [[ -z $window ]]; then
   tail -30 "$work/run.log" | tee -a "$summary"
   exit 1
 fi
-note "bash scripts/run.sh: the window is up after $(clock $((SECONDS - started)))"
-# apt's own record of the installation that scripts/install-deps.sh made.
+note "bash scripts/run.sh: calvora started after $(clock $((calvoraStarted - started))), its window is up"
+# apt's own record of the installation that scripts/install-deps.sh made (the first; the check's tools came later).
 if [[ -f $root/var/log/apt/history.log ]]; then
-  aptStart=$(date -d "$(sed -n 's/^Start-Date: //p' "$root/var/log/apt/history.log" | tail -1)" +%s)
-  aptEnd=$(date -d "$(sed -n 's/^End-Date: //p' "$root/var/log/apt/history.log" | tail -1)" +%s)
+  aptStart=$(date -d "$(sed -n 's/^Start-Date: //p' "$root/var/log/apt/history.log" | head -1)" +%s)
+  aptEnd=$(date -d "$(sed -n 's/^End-Date: //p' "$root/var/log/apt/history.log" | head -1)" +%s)
   note "  of which apt-get install: $(clock $((aptEnd - aptStart))), $(grep -c '^Unpacking' "$work/run.log") packages"
 fi
 sleep 2

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in Release, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then runs each fuzz target for a minute (scripts/fuzz.sh). Fails when any test
-# or fuzz target fails.
+# Builds everything and runs every test: once in Release, once under AddressSanitizer (with leak detection)
+# and UndefinedBehaviorSanitizer; then runs each fuzz target for a minute (scripts/fuzz.sh). Fails when any
+# test or fuzz target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh       # building and running
+bash scripts/install-test-deps.sh  # tests, benchmarks, fuzzing, the package check, the locales
 jobs="$(nproc)"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVORA_TESTS=ON -DCALVORA_BENCHMARKS=ON
@@ -14,7 +15,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCALVORA_TESTS=ON -DCALVORA_BENCHMARKS=OFF \
   -DCALVORA_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+# Leaks fail a test too; the suppressions name only what Qt and fontconfig keep for the process's lifetime.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh

@@ -24,7 +24,7 @@ missing=()
 command -v dbus-run-session >/dev/null || missing+=(dbus)
 "$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
 if ((${#missing[@]})); then
-  echo "FAIL: not installed: ${missing[*]} (scripts/install-deps.sh installs them)"
+  echo "FAIL: not installed: ${missing[*]} (scripts/install-test-deps.sh installs them)"
   exit 1
 fi
 

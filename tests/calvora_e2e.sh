@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real calvora: without any display, or with one that does not answer, it says so in one line and exits
-# 1; with a display (Xvfb, where installed) it starts and keeps its window open.
+# 1; with a display (Xvfb) it starts and keeps its window open. Exit 77 (skipped) where Xvfb is not installed
+# and the first parts passed.
 set -u
 program=$1
 status=0
@@ -29,14 +30,15 @@ for platform in "" xcb; do
     fail "$what: the line is: $message"
 done
 
-if command -v xvfb-run >/dev/null; then
-  # Still running after three seconds: started, showed its window and waits for the user.
-  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    "$0" & pid=$!
-    sleep 3
-    kill -0 "$pid" 2>/dev/null || exit 1
-    kill "$pid"; wait "$pid"; exit 0' "$program" >/dev/null 2>&1 || fail "calvora did not stay up under Xvfb"
-else
-  echo "xvfb-run is not installed: the run with a display was skipped"
+if ! command -v xvfb-run >/dev/null; then
+  ((status == 0)) || exit 1
+  echo "SKIP: xvfb-run is not installed (scripts/install-test-deps.sh installs it): the run with a display"
+  exit 77
 fi
+# Still running after three seconds: started, showed its window and waits for the user.
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  "$0" & pid=$!
+  sleep 3
+  kill -0 "$pid" 2>/dev/null || exit 1
+  kill "$pid"; wait "$pid"; exit 0' "$program" >/dev/null 2>&1 || fail "calvora did not stay up under Xvfb"
 exit $status

@@ -23,7 +23,7 @@ if ! command -v Xvfb >/dev/null; then
 fi
 for tool in xdotool xclip xprop scrot; do
   command -v $tool >/dev/null || {
-    echo "FAIL: $tool is not installed (scripts/install-deps.sh installs it)"
+    echo "FAIL: $tool is not installed (scripts/install-test-deps.sh installs it)"
     exit 1
   }
 done

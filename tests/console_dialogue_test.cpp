@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,13 @@ ConsoleRun runConsole(const ScratchDir& dir, const std::string& answers, Input i
     status = pclose(pipe);
   }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("out.txt"), dir.read("err.txt")};
+}
+
+// The runs under tr_TR.UTF-8 prove nothing unless that locale exists: the set-up generates it.
+TEST(ConsoleDialogue, TurkishLocaleOfTheRunsIsInstalled) {
+  const locale_t turkish = newlocale(LC_ALL_MASK, "tr_TR.UTF-8", static_cast<locale_t>(0));
+  ASSERT_NE(turkish, static_cast<locale_t>(0)) << "tr_TR.UTF-8 is not installed: run scripts/install-test-deps.sh";
+  freelocale(turkish);
 }
 
 // ---- flushing, in-process -----------------------------------------------------------------------------

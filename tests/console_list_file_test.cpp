@@ -122,8 +122,10 @@ TEST(ConsoleListFile, MissingFileReadsNoRowsAndKeepsTheTable) {
   const auto table = std::make_unique<Table>();
   table->columns[2][0] = 7;
   std::ostringstream out;
-  EXPECT_EQ(console::readListFile(dir.path() / "hizlist.txt", *table, out), 0);
+  std::ostringstream err;
+  EXPECT_EQ(console::readListFile(dir.path() / "hizlist.txt", *table, out, err), 0);
   EXPECT_EQ(out.str(), " okunan liste sayisi 0");
+  EXPECT_EQ(err.str(), "");
   EXPECT_EQ(table->columns[2][0], 7);
 }
 
@@ -143,7 +145,7 @@ TEST(ConsoleListFile, WrittenRowsReadBackUnchanged) {
 
   const auto read = std::make_unique<Table>();
   std::ostringstream echo;
-  EXPECT_EQ(console::readListFile(dir.path() / "hizlist.txt", *read, echo), 2);
+  EXPECT_EQ(console::readListFile(dir.path() / "hizlist.txt", *read, echo, err), 2);
   for (std::size_t c = 0; c < 4; ++c) {
     for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(read->columns[c][r], rows[r][c]) << r << ' ' << c;
   }

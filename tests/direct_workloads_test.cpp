@@ -5,19 +5,21 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/workload_references.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/extended_loops.h"
+#include "tests/reference/known_tables.h"
 
 namespace {
 
-using reference::Parts;
 using reference::Rows;
 using reference::Workload;
+using reference::ZamanParts;
 
 using reference::everyWorkload;
 using reference::everyZamanParts;
 
 // Runs one direct workload over the first rowCount rows; the progress positions go to `positions`.
-double runDirect(const engine::ValueTable& mekan, int rowCount, Workload w, Parts parts,
+double runDirect(const engine::ValueTable& mekan, int rowCount, Workload w, ZamanParts parts,
                  std::vector<int>* positions = nullptr) {
   const auto progress = [positions](int i) {
     if (positions != nullptr) positions->push_back(i);
@@ -37,7 +39,7 @@ double runDirect(const engine::ValueTable& mekan, int rowCount, Workload w, Part
   return NAN;
 }
 
-double runDirect(const Rows& rows, Workload w, Parts parts = {}) {
+double runDirect(const Rows& rows, Workload w, ZamanParts parts = {}) {
   const auto table = reference::tableWith(rows);
   return runDirect(table->mekan, static_cast<int>(rows.size()), w, parts);
 }
@@ -57,7 +59,7 @@ TEST(DirectWorkloads, ProgressAfterEachOuterStepOnly) {
       runDirect(table->mekan, rowCount, w, {}, &positions);
       std::vector<int> expected;
       for (int i = 0; i < rowCount; ++i) expected.push_back(i);
-      EXPECT_EQ(positions, expected) << name(w) << ", X = " << rowCount;
+      EXPECT_EQ(positions, expected) << reference::name(w) << ", X = " << rowCount;
     }
   }
 }
@@ -78,9 +80,9 @@ TEST(DirectWorkloads, AgreeWithExactSumsOnRandomTables) {
     const Rows rows = reference::randomRows(random, rowCount, {100000, 10000, 1000, 100});
     const auto table = reference::tableWith(rows);
     for (Workload w : everyWorkload) {
-      for (Parts parts : everyZamanParts) {
+      for (ZamanParts parts : everyZamanParts) {
         if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
-        const reference::cpp_int exact = reference::exact(w, rows, parts);
+        const reference::cpp_int exact = reference::exactSumsByLoops(rows).of(w, parts);
         ASSERT_LT(abs(exact), reference::cpp_int(1) << 53);
         EXPECT_EQ(reference::cpp_int(runDirect(table->mekan, rowCount, w, parts)), exact)
             << describe(w, parts) << ", X = " << rowCount << ", seed " << seed;
@@ -90,23 +92,22 @@ TEST(DirectWorkloads, AgreeWithExactSumsOnRandomTables) {
 }
 
 // Above 2^53 the last bits depend on where values are rounded: to double at each stored variable, not
-// within an assignment, and not never.
+// within an assignment, and not never. The results are pinned by values computed apart from this code; the
+// reference's loops in the three arithmetics must tell them apart.
 TEST(DirectWorkloads, ExtendedWithinAnAssignmentRoundedWhenStored) {
   const Rows& rows = reference::above2To53();
   const auto table = reference::tableWith(rows);
-  for (Workload w : everyWorkload) {
-    for (Parts parts : everyZamanParts) {
-      if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
-      if (!parts.runningSum && !parts.product) continue;
-      const double roundedWhenStored = reference::direct<long double, double>(w, rows, parts);
-      const double plainDouble = reference::direct<double, double>(w, rows, parts);
-      const long double kept80 = reference::direct<long double, long double>(w, rows, parts);
-      ASSERT_GT(std::abs(roundedWhenStored), 0x1p53) << describe(w, parts);
-      ASSERT_NE(roundedWhenStored, plainDouble)
-          << describe(w, parts) << ": the table does not tell them apart";
-      ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << describe(w, parts);
-      EXPECT_EQ(runDirect(table->mekan, 3, w, parts), roundedWhenStored) << describe(w, parts);
-    }
+  for (const reference::PinnedResult& pinned : reference::above2To53Results()) {
+    const Workload w = pinned.workload;
+    const ZamanParts parts = pinned.parts;
+    const double roundedWhenStored = reference::directLoops<long double, double>(w, rows, parts);
+    const double plainDouble = reference::directLoops<double, double>(w, rows, parts);
+    const long double kept80 = reference::directLoops<long double, long double>(w, rows, parts);
+    ASSERT_GT(std::abs(pinned.direct), 0x1p53) << describe(w, parts);
+    ASSERT_EQ(roundedWhenStored, pinned.direct) << describe(w, parts) << ": the reference's loops";
+    ASSERT_NE(roundedWhenStored, plainDouble) << describe(w, parts) << ": the table does not tell them apart";
+    ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << describe(w, parts);
+    EXPECT_EQ(runDirect(table->mekan, 3, w, parts), pinned.direct) << describe(w, parts);
   }
 }
 

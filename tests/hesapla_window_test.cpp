@@ -1,5 +1,6 @@
 // "Bilgiyi hesapla" through the real button: the estimate, the 28-digit line against the exact value, Edit3,
 // the progress bar and what the handler leaves in the arrays.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,13 +10,17 @@
 
 #include "platform/application.h"
 #include "platform/conversions.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/residue_numbers.h"
 #include "tests/window_fixture.h"
-#include "tests/workload_oracle.h"
 #include "window/engine/time_estimate.h"
 #include "window/form1.h"
 #include "window/memo_lines.h"
 
 namespace {
+
+using ::testing::_;
+using ::testing::ElementsAre;
 
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr int largeRows = engine::rowCap;
@@ -27,23 +32,25 @@ const std::string stars = " **************************";
 const std::string done = " Bilgi HESAPLANDI ";
 const std::string slashes = " /////////////////////////////////";
 
+using engine::Workload;
+using reference::ZamanParts;
+
+// A workload with, for Zaman, the states of its check boxes.
+struct Choice {
+  Workload workload;
+  ZamanParts parts;
+};
+constexpr Choice dalga{Workload::dalga, {}};
+constexpr Choice parca{Workload::parca, {}};
+constexpr Choice mekan{Workload::mekan, {}};
+constexpr Choice zaman{Workload::zaman, {true, true}};
+constexpr Choice zamanRunningSum{Workload::zaman, {true, false}};
+constexpr Choice zamanProduct{Workload::zaman, {false, true}};
+constexpr Choice zamanNeither{Workload::zaman, {false, false}};
+
 class HesaplaTest : public WindowTest {
  protected:
-  enum Choice { dalga, parca, mekan, zaman, zamanRunningSum, zamanProduct, zamanNeither };
-
-  void choose(Choice choice) {
-    TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
-                                    form->RadioButton3};
-    click(radios[std::min<int>(choice, zaman)]);
-    form->CheckBox1->setChecked(choice != zamanProduct && choice != zamanNeither);
-    form->CheckBox2->setChecked(choice != zamanRunningSum && choice != zamanNeither);
-  }
-
-  void setRows(const std::vector<std::vector<std::int32_t>>& rows) {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = rows[r][c];
-    }
-  }
+  void choose(Choice choice) { select(choice.workload, choice.parts); }
 
   // Clicks "Bilgiyi hesapla" and returns the lines it added to Memo1.
   std::vector<std::string> hesapla(const std::string& rowCount) {
@@ -51,41 +58,24 @@ class HesaplaTest : public WindowTest {
     const std::vector<std::string> before = form->Memo1->lines().all();
     click(form->Button4);
     EXPECT_TRUE(Application->shownErrors().empty());
-    const std::vector<std::string>& after = form->Memo1->lines().all();
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "lines are only appended";
+    const std::vector<std::string> after = form->Memo1->lines().all();
+    if (after.size() < before.size() || !std::equal(before.begin(), before.end(), after.begin())) {
+      ADD_FAILURE() << "lines are only appended";
+      return {};
+    }
     return {after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()};
   }
 
   // The four closing lines with the digit line of the value.
-  static std::vector<std::string> resultLines(const oracle::cpp_int& value) {
-    return {stars, oracle::digitLine(value), done, slashes};
-  }
-
-  static oracle::cpp_int valueOf(const oracle::WorkloadValues& values, Choice choice) {
-    switch (choice) {
-      case dalga:
-        return values.dalga;
-      case parca:
-        return values.parca;
-      case mekan:
-        return values.mekan;
-      case zaman:
-        return values.zaman(true, true);
-      case zamanRunningSum:
-        return values.zaman(true, false);
-      case zamanProduct:
-        return values.zaman(false, true);
-      case zamanNeither:
-        return 0;
-    }
-    return 0;
+  static std::vector<std::string> resultLines(const reference::cpp_int& value) {
+    return {stars, reference::digitLineOf(value), done, slashes};
   }
 };
 
 TEST_F(HesaplaTest, ExamplesOfTheWorkloads) {
   struct Case {
     const char* name;
-    std::vector<std::vector<std::int32_t>> rows;
+    reference::Rows rows;
     const char* rowCount;
     Choice choice;
     const char* digits;
@@ -111,14 +101,15 @@ TEST_F(HesaplaTest, ExamplesOfTheWorkloads) {
   // clang-format on
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    setRows(test.rows);
+    loadRows(test.rows);
     choose(test.choice);
     form->Edit3->setText("kept");
     EXPECT_EQ(hesapla(test.rowCount), (std::vector<std::string>{stars, test.digits, done, slashes}));
-    if (test.choice != parca) {
+    if (test.choice.workload != Workload::parca) {
       EXPECT_EQ(form->Edit3->text(), "kept");
     }
-    const bool sweeps = test.choice != zamanNeither;
+    const bool sweeps =
+        test.choice.workload != Workload::zaman || test.choice.parts.runningSum || test.choice.parts.product;
     EXPECT_EQ(form->ProgressBar1->min(), 0);
     EXPECT_EQ(form->ProgressBar1->max(), 20);
     EXPECT_EQ(form->ProgressBar1->position(), sweeps ? 19 : 0);
@@ -126,14 +117,14 @@ TEST_F(HesaplaTest, ExamplesOfTheWorkloads) {
 }
 
 TEST_F(HesaplaTest, ParcaShowsItsValueInEdit3) {
-  setRows({{1, 2, 3, 4}, {5, 6, 7, 8}});
+  loadRows({{1, 2, 3, 4}, {5, 6, 7, 8}});
   choose(parca);
   hesapla("2");
   EXPECT_EQ(form->Edit3->text(), "280");
   hesapla("0");
   EXPECT_EQ(form->Edit3->text(), "0");
   // A value at or above M, or a negative one, shows reduced modulo M.
-  setRows({{-3, 0, 1, 0}});
+  loadRows({{-3, 0, 1, 0}});
   hesapla("1");
   EXPECT_EQ(form->Edit3->text(), FloatToStr(117288381359406970983267.0));
 }
@@ -147,7 +138,8 @@ TEST_F(HesaplaTest, EstimateLineComesFirstFrom465Rows) {
   EXPECT_EQ(lines[0], *memo::timeEstimateLine(engine::Workload::parca, 465));
   EXPECT_EQ(lines[1], stars);
   choose(zaman);
-  EXPECT_EQ(hesapla("1000")[0], memo::zamanEstimateLine(engine::timeEstimate(1000).quadLoopYears));
+  EXPECT_THAT(hesapla("1000"), ElementsAre(memo::zamanEstimateLine(engine::timeEstimate(1000).quadLoopYears),
+                                           stars, _, done, slashes));
 }
 
 TEST_F(HesaplaTest, BadRowCountStopsAfterClearingTheCounts) {
@@ -168,7 +160,7 @@ TEST_F(HesaplaTest, BadRowCountStopsAfterClearingTheCounts) {
 }
 
 TEST_F(HesaplaTest, ArraysKeepTheResiduesAndCountsOfTheLastClick) {
-  setRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {-7, 0, 0, 0}});
+  loadRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {-7, 0, 0, 0}});
   form->residues[3][0][4] = 99;  // row 3 is not part of a three-row click
   choose(dalga);
   hesapla("3");
@@ -190,16 +182,16 @@ TEST_F(HesaplaTest, LargestTablesGiveTheExactDigits) {
   for (int r = 0; r < largeRows; ++r) {
     for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = static_cast<std::int32_t>(random());
   }
-  const oracle::WorkloadValues values =
-      oracle::closedForms([this](int r, int c) { return form->mekan[r][c]; }, largeRows);
+  const reference::ExactSums values = reference::exactSumsByClosedForms({form->mekan, largeRows});
   const std::string rowCount = std::to_string(largeRows);
   for (const Choice choice : {dalga, parca, mekan, zaman, zamanRunningSum, zamanProduct}) {
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", choice " + std::to_string(choice));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + describe(choice.workload, choice.parts));
     choose(choice);
-    const bool aboveCap = choice == mekan && largeRows == engine::rowCap;
+    const bool aboveCap = choice.workload == Workload::mekan && largeRows == engine::rowCap;
     const std::vector<std::string> lines = hesapla(aboveCap ? "2000001" : rowCount);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), resultLines(valueOf(values, choice)));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              resultLines(values.of(choice.workload, choice.parts)));
     if (aboveCap) {
       EXPECT_EQ(form->Edit1->text(), "2000001") << "the text stays as typed";
     }

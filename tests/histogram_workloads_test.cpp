@@ -11,14 +11,15 @@
 
 #include "residue/histogram.h"
 #include "residue/modulus_tables.h"
-#include "tests/workload_oracle.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/residue_numbers.h"
 #include "window/engine/window_block.h"
 
 namespace {
 
 using engine::columns;
 using engine::Workload;
-using Row = std::vector<std::int32_t>;
+using reference::Rows;
 
 // Debug and sanitizer builds run the large cases at a smaller size.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
@@ -29,35 +30,20 @@ constexpr int largeRows = 60'000;
 constexpr int randomTables = 6;
 #endif
 
+// A workload with, for Zaman, the states of its check boxes.
 struct Choice {
-  const char* name;
   Workload workload;
-  bool runningSumPart;
-  bool productPart;
+  reference::ZamanParts parts;
 };
 constexpr Choice everyChoice[] = {
-    {"Dalga", Workload::dalga, true, true},
-    {"Parça", Workload::parca, true, true},
-    {"Mekan", Workload::mekan, true, true},
-    {"Zaman", Workload::zaman, true, true},
-    {"Zaman n=n+e+c-d only", Workload::zaman, true, false},
-    {"Zaman n=n+h*d only", Workload::zaman, false, true},
-    {"Zaman neither part", Workload::zaman, false, false},
+    {Workload::dalga, {}},
+    {Workload::parca, {}},
+    {Workload::mekan, {}},
+    {Workload::zaman, {true, true}},
+    {Workload::zaman, {true, false}},
+    {Workload::zaman, {false, true}},
+    {Workload::zaman, {false, false}},
 };
-
-oracle::cpp_int expectedValue(const oracle::WorkloadValues& values, const Choice& choice) {
-  switch (choice.workload) {
-    case Workload::dalga:
-      return values.dalga;
-    case Workload::parca:
-      return values.parca;
-    case Workload::mekan:
-      return values.mekan;
-    case Workload::zaman:
-      return values.zaman(choice.runningSumPart, choice.productPart);
-  }
-  return 0;
-}
 
 class HistogramWorkloadTest : public testing::Test {
  protected:
@@ -74,7 +60,7 @@ class HistogramWorkloadTest : public testing::Test {
             a.residues, a.residueCounts, a.rowResidueCounts, a.rowResidueWork};
   }
 
-  void setRows(const std::vector<Row>& rows) {
+  void setRows(const Rows& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       for (int c = 0; c < columns; ++c) mekan[r][c] = rows[r][c];
     }
@@ -82,26 +68,27 @@ class HistogramWorkloadTest : public testing::Test {
 
   // The 18 residues the histograms give for the choice, each against the exact value, and the progress
   // positions: one sweep 2..19 per part computed.
-  void expectExact(int rowCount, const Choice& choice, const oracle::WorkloadValues& values) {
-    SCOPED_TRACE(choice.name);
+  void expectExact(int rowCount, const Choice& choice, const reference::ExactSums& values) {
+    SCOPED_TRACE(describe(choice.workload, choice.parts));
     std::int32_t sums[residue::workingBound] = {};
     std::vector<int> positions;
     engine::clearResidueCounts(arrays_->primes, arrays_->residueCounts);
     engine::computeByHistograms(view(), rowCount,
-                                {choice.workload, choice.runningSumPart, choice.productPart}, sums,
+                                {choice.workload, choice.parts.runningSum, choice.parts.product}, sums,
                                 [&](int u) { positions.push_back(u); });
-    const oracle::cpp_int expected = expectedValue(values, choice);
+    const reference::cpp_int expected = values.of(choice.workload, choice.parts);
     for (int u = 2; u < residue::workingBound; ++u) {
       const std::int32_t m = arrays_->primes[u];
-      EXPECT_EQ(sums[u], oracle::residue(expected, m)) << "modulus " << m;
+      EXPECT_EQ(sums[u], reference::residueOf(expected, m)) << "modulus " << m;
     }
-    const int sweeps = choice.workload != Workload::zaman ? 1 : choice.runningSumPart + choice.productPart;
+    const int sweeps =
+        choice.workload != Workload::zaman ? 1 : choice.parts.runningSum + choice.parts.product;
     ASSERT_EQ(positions.size(), 18u * sweeps);
     for (std::size_t k = 0; k < positions.size(); ++k) EXPECT_EQ(positions[k], 2 + static_cast<int>(k % 18));
   }
 
-  oracle::WorkloadValues exactValues(int rowCount) {
-    return oracle::closedForms([this](int r, int c) { return mekan[r][c]; }, rowCount);
+  reference::ExactSums exactValues(int rowCount) {
+    return reference::exactSumsByClosedForms({mekan, rowCount});
   }
 
   static engine::WindowArrays* arrays_;
@@ -111,7 +98,7 @@ engine::WindowArrays* HistogramWorkloadTest::arrays_ = nullptr;
 
 struct EdgeCase {
   const char* name;
-  std::vector<Row> rows;
+  Rows rows;
   int rowCount;
 };
 
@@ -141,39 +128,8 @@ TEST_F(HistogramWorkloadTest, EdgeCasesAreExactForEveryWorkloadAndPart) {
   for (const EdgeCase& edge : edgeCases) {
     SCOPED_TRACE(edge.name);
     setRows(edge.rows);
-    const oracle::WorkloadValues values = exactValues(edge.rowCount);
+    const reference::ExactSums values = exactValues(edge.rowCount);
     for (const Choice& choice : everyChoice) expectExact(edge.rowCount, choice, values);
-  }
-}
-
-// The oracle's closed forms against the loops as written, on the edge tables and a few small random ones.
-TEST_F(HistogramWorkloadTest, ClosedFormsAgreeWithTheLoops) {
-  auto same = [](const oracle::WorkloadValues& a, const oracle::WorkloadValues& b) {
-    return a.dalga == b.dalga && a.parca == b.parca && a.mekan == b.mekan &&
-           a.zamanProduct == b.zamanProduct && a.zamanRunning == b.zamanRunning;
-  };
-  for (const EdgeCase& edge : edgeCases) {
-    setRows(edge.rows);
-    const auto table = [this](int r, int c) { return mekan[r][c]; };
-    EXPECT_TRUE(same(oracle::closedForms(table, edge.rowCount), oracle::byLoops(table, edge.rowCount)))
-        << edge.name;
-  }
-  const auto example = oracle::closedForms([](int r, int c) { return r * 4 + c + 1; }, 2);
-  EXPECT_EQ(example.dalga, 120);
-  EXPECT_EQ(example.parca, 280);
-  EXPECT_EQ(example.mekan, 608);
-  EXPECT_EQ(example.zamanRunning, 1376);
-  EXPECT_EQ(example.zamanProduct, 192);
-  const auto running = oracle::closedForms([](int r, int c) { return r == 0 && c >= 2 ? 1 : 0; }, 2);
-  EXPECT_EQ(running.zamanRunning, 30);
-  std::mt19937 random(99);
-  for (int rowCount = 1; rowCount <= 6; ++rowCount) {
-    std::vector<Row> rows(rowCount, Row(columns));
-    for (Row& row : rows) {
-      for (std::int32_t& value : row) value = static_cast<std::int32_t>(random());
-    }
-    const auto table = [&rows](int r, int c) { return rows[r][c]; };
-    EXPECT_TRUE(same(oracle::closedForms(table, rowCount), oracle::byLoops(table, rowCount))) << rowCount;
   }
 }
 
@@ -198,7 +154,7 @@ TEST_F(HistogramWorkloadTest, RandomTablesAreExact) {
     }
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(rowCount) + " rows, shape " +
                  std::to_string(shape));
-    const oracle::WorkloadValues values = exactValues(rowCount);
+    const reference::ExactSums values = exactValues(rowCount);
     for (int k = 0; k < 3; ++k) expectExact(rowCount, everyChoice[k], values);
     expectExact(rowCount, everyChoice[3 + table % 4], values);
   }
@@ -212,14 +168,14 @@ TEST_F(HistogramWorkloadTest, LargestTablesAreExact) {
     for (int c = 0; c < columns; ++c) mekan[r][c] = static_cast<std::int32_t>(random());
   }
   SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(largeRows) + " rows");
-  const oracle::WorkloadValues values = exactValues(largeRows);
+  const reference::ExactSums values = exactValues(largeRows);
   for (const Choice& choice : everyChoice) expectExact(largeRows, choice, values);
 
   // One value everywhere: each histogram is a single spike of the full row count.
   for (int r = 0; r < largeRows; ++r) {
     for (int c = 0; c < columns; ++c) mekan[r][c] = INT32_MIN;
   }
-  const oracle::WorkloadValues spikes = exactValues(largeRows);
+  const reference::ExactSums spikes = exactValues(largeRows);
   expectExact(largeRows, everyChoice[2], spikes);
   expectExact(largeRows, everyChoice[3], spikes);
 }

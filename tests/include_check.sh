@@ -10,7 +10,7 @@ set -u
 root=${1:?usage: include_check.sh SOURCE_ROOT}
 cd "$root" || exit 1
 
-engineFolders=(window/engine residue memory console)
+engineFolders=(window/engine residue memory files console)
 
 status=0
 fail() {

@@ -257,9 +257,10 @@ TEST_F(ListFileEngine, SavesAndLoadsThroughFilesOfManyPieces) {
   EXPECT_EQ(entries(dir.path()), std::set<std::string>{"hizlist.txt"});
 
   for (int r = 0; r < rows; ++r) std::fill_n(mekan()[r], columns, 0);
-  const auto read = engine::loadListFile(path, mekan(), nullptr);
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->rows(), rows);
+  const auto loaded = engine::loadListFile(path, mekan(), nullptr);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_FALSE(loaded->error);
+  EXPECT_EQ(loaded->read.rows(), rows);
   EXPECT_EQ(mekan()[rows - 1][1], -(rows - 1) * 1000 + 1);
   EXPECT_EQ(mekan()[rows - 1][2], (rows - 1) * 1000 + 2);
 }

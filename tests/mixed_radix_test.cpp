@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/residue_oracle.h"
+#include "tests/reference/residue_numbers.h"
 
 namespace residue {
 namespace {
 
-using oracle::cpp_int;
+using reference::cpp_int;
 
 // The tables and the three working arrays, each a heap block of its own so that AddressSanitizer sees any
 // access past one of them.
@@ -31,21 +31,21 @@ class MixedRadixTest : public ::testing::Test {
   // Converts x (0 <= x < M) from its residues and checks everything the conversion leaves behind.
   void expectReconstructed(const cpp_int& x) {
     SCOPED_TRACE("x = " + x.str());
-    const auto residues = oracle::residuesOf(x);
-    const auto digits = oracle::mixedDigitsOf(x);
+    const auto residues = reference::residuesOf(x);
+    const auto digits = reference::mixedDigitsOf(x);
     const double value = radix().mixedRadixValue(residues.data(), workingBound);
     for (int q = 2; q < workingBound; ++q) {
       ASSERT_EQ((*residueInput)[q], residues[q]) << "residueInput[" << q << "]";
       ASSERT_EQ((*mixedDigits)[q], digits[q]) << "mixedDigits[" << q << "]";
     }
-    EXPECT_EQ(value, oracle::windowDouble(digits));
+    EXPECT_EQ(value, reference::windowDoubleOf(digits));
     // Whatever the rounding of the last steps, the double is within a few units of the last place.
     EXPECT_LE(std::abs(value - x.convert_to<double>()), std::max(1.0, std::ldexp(value, -50)));
 
     radix().mixedToBaseDigits(10, 30);
     std::string decimal;
     for (int p = 29; p >= 2; --p) decimal += static_cast<char>('0' + (*resultDigits)[p]);
-    EXPECT_EQ(decimal, oracle::paddedDecimal(x, 28));
+    EXPECT_EQ(decimal, reference::paddedDecimal(x, 28));
     EXPECT_EQ((*resultDigits)[1], 0);
   }
 
@@ -60,11 +60,11 @@ class MixedRadixTest : public ::testing::Test {
 cpp_int randomBelowM(std::mt19937_64& random) {
   cpp_int x = (cpp_int(random()) << 64) | random();
   x >>= static_cast<unsigned>(std::uniform_int_distribution<int>(128 - 77, 127)(random));
-  return x % oracle::productOfModuli();
+  return x % reference::productOfModuli();
 }
 
 TEST_F(MixedRadixTest, KnownValues) {
-  const cpp_int m = oracle::productOfModuli();
+  const cpp_int m = reference::productOfModuli();
   ASSERT_EQ(m.str(), "117288381359406970983270");
   struct Row {
     const char* name;
@@ -73,7 +73,7 @@ TEST_F(MixedRadixTest, KnownValues) {
     std::vector<std::int32_t> digits;  // mixedDigits[2], [3], ...
   };
   std::vector<std::int32_t> lastDigits;  // M - 1: every digit primes[k] - 1
-  for (int q = 2; q < workingBound; ++q) lastDigits.push_back(oracle::moduli[q] - 1);
+  for (int q = 2; q < workingBound; ++q) lastDigits.push_back(reference::moduli[q] - 1);
   const Row rows[] = {
       {"zero", 0, 0.0, std::vector<std::int32_t>(18, 0)},
       {"one", 1, 1.0, {1, 0, 0}},
@@ -88,7 +88,7 @@ TEST_F(MixedRadixTest, KnownValues) {
     SCOPED_TRACE(row.name);
     expectReconstructed(row.x);
     if (row.value) {
-      EXPECT_EQ(radix().mixedRadixValue(oracle::residuesOf(row.x).data(), workingBound), *row.value);
+      EXPECT_EQ(radix().mixedRadixValue(reference::residuesOf(row.x).data(), workingBound), *row.value);
     }
     for (std::size_t k = 0; k < row.digits.size(); ++k) EXPECT_EQ((*mixedDigits)[2 + k], row.digits[k]);
   }
@@ -107,7 +107,7 @@ TEST_F(MixedRadixTest, PrefixIsTheValueOfTheLowerDigitsModuloAnyModulus) {
   std::mt19937_64 random(seed);
   for (int n = 0; n < 50; ++n) {
     const cpp_int x = randomBelowM(random);
-    radix().mixedRadixValue(oracle::residuesOf(x).data(), workingBound);
+    radix().mixedRadixValue(reference::residuesOf(x).data(), workingBound);
     cpp_int lower = 1;  // the product of the moduli below index j
     for (int j = 2; j <= workingBound; ++j) {
       for (const std::int32_t m : {(*primes)[j], 1, 7, 1000, INT32_MAX}) {
@@ -144,7 +144,7 @@ TEST(SolveDigit, CandidateSearch) {
 
 TEST_F(MixedRadixTest, CountBoundsWhatIsConvertedAndWritten) {
   const cpp_int x("98765432109876543210987");
-  const auto residues = oracle::residuesOf(x);
+  const auto residues = reference::residuesOf(x);
   constexpr std::int32_t untouched = -123;
   const auto fillWorkingArrays = [&] {
     residueInput->fill(untouched);
@@ -175,7 +175,7 @@ TEST_F(MixedRadixTest, CountBoundsWhatIsConvertedAndWritten) {
 TEST_F(MixedRadixTest, ResiduesOutOfRangeGiveDigitsInRange) {
   std::array<std::int32_t, workingBound> residues{};
   for (int q = 2; q < workingBound; ++q) {
-    const std::int32_t outOfRange[] = {-1, oracle::moduli[q], INT32_MIN, INT32_MAX};
+    const std::int32_t outOfRange[] = {-1, reference::moduli[q], INT32_MIN, INT32_MAX};
     residues[q] = outOfRange[q % 4];
   }
   const double value = radix().mixedRadixValue(residues.data(), workingBound);
@@ -183,7 +183,7 @@ TEST_F(MixedRadixTest, ResiduesOutOfRangeGiveDigitsInRange) {
   EXPECT_EQ((*mixedDigits)[2], residues[2]) << "the lowest digit is the residue itself";
   for (int q = 3; q < workingBound; ++q) {
     EXPECT_GE((*mixedDigits)[q], 0) << q;
-    EXPECT_LT((*mixedDigits)[q], oracle::moduli[q]) << q;
+    EXPECT_LT((*mixedDigits)[q], reference::moduli[q]) << q;
   }
 }
 
@@ -196,8 +196,8 @@ TEST_F(MixedRadixTest, OtherBases) {
     int count;  // takes in every digit (count >= 19) and every number below M (base^(count-1) > M)
   };
   const Row rows[] = {{2, 80}, {7, 30}, {16, 22}, {10'000, 19}};
-  for (const cpp_int& x : {oracle::productOfModuli() - 1, randomBelowM(random), cpp_int(0)}) {
-    radix().mixedRadixValue(oracle::residuesOf(x).data(), workingBound);
+  for (const cpp_int& x : {cpp_int(reference::productOfModuli() - 1), randomBelowM(random), cpp_int(0)}) {
+    radix().mixedRadixValue(reference::residuesOf(x).data(), workingBound);
     for (const Row& row : rows) {
       radix().mixedToBaseDigits(row.base, row.count);
       cpp_int rest = x;

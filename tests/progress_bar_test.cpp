@@ -2,10 +2,7 @@
 // few dozen times a second, without any event being handled, and shows the last position afterwards.
 #include <gtest/gtest.h>
 
-#include <QEvent>
-#include <QObject>
 #include <QProgressBar>
-#include <QTimer>
 #include <chrono>
 #include <vector>
 
@@ -16,34 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// Every paint of a progress bar: when, the value it shows, and whether a posted event had run by then.
-class PaintRecorder : public QObject {
- public:
-  struct Paint {
-    Clock::time_point time;
-    int value;
-    bool eventHandled;
-  };
-
-  PaintRecorder(QProgressBar* bar, const bool& eventHandled) : bar_(bar), eventHandled_(eventHandled) {
-    bar_->installEventFilter(this);
-  }
-  ~PaintRecorder() override { bar_->removeEventFilter(this); }
-
-  std::vector<Paint> paints;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == bar_ && event->type() == QEvent::Paint)
-      paints.push_back({Clock::now(), bar_->value(), eventHandled_});
-    return false;
-  }
-
- private:
-  QProgressBar* bar_;
-  const bool& eventHandled_;
-};
 
 class ProgressBarTest : public WindowTest {
  protected:
@@ -57,9 +26,7 @@ TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
   constexpr int top = 1'000'000;
   bar->setMax(top);
   Application->ProcessMessages();
-  bool eventHandled = false;
-  QTimer::singleShot(0, [&eventHandled] { eventHandled = true; });
-  PaintRecorder recorder(widget(), eventHandled);
+  const PaintRecorder recorder(widget());
 
   // 400 ms of a loop that sets the position on every step, climbing with the time, one millisecond of the
   // bar's clock between steps: the bar is drawn as soon as a draw is due, and no sooner.
@@ -70,10 +37,10 @@ TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
   for (; now - start < span; now += 1ms) {
     position = static_cast<int>((now - start) * top / span);
     for (int step = 0; step < 100; ++step) bar->setPosition(position);
-    while (drawnAt.size() < recorder.paints.size()) drawnAt.push_back(now);
+    while (drawnAt.size() < recorder.paints().size()) drawnAt.push_back(now);
   }
   EXPECT_EQ(bar->position(), position);
-  EXPECT_FALSE(eventHandled);
+  EXPECT_FALSE(recorder.eventHandled());
 
   // The first draw comes with the first change QProgressBar finds big enough to paint (the first steps are
   // narrower than its chunks), within a redrawInterval of the start; after it, one every redrawInterval.
@@ -82,8 +49,9 @@ TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
   EXPECT_GT(drawnAt.back() + TProgressBar::redrawInterval, start + span - 1ms)
       << "a draw due at the last step";
   for (std::size_t p = 0; p < drawnAt.size(); ++p) {
-    EXPECT_FALSE(recorder.paints[p].eventHandled);
-    EXPECT_EQ(recorder.paints[p].value, static_cast<int>((drawnAt[p] - start) * top / span)) << "paint " << p;
+    EXPECT_FALSE(recorder.paints()[p].eventHandled);
+    EXPECT_EQ(recorder.paints()[p].value, static_cast<int>((drawnAt[p] - start) * top / span))
+        << "paint " << p;
     if (p > 0) {
       EXPECT_EQ(drawnAt[p] - drawnAt[p - 1], TProgressBar::redrawInterval) << "paint " << p;
     }
@@ -92,11 +60,11 @@ TEST_F(ProgressBarTest, DrawnNowAndThenDuringALoopWithoutHandlingEvents) {
   // Time alone draws nothing: the position stays in its pixel column.
   now += 10 * TProgressBar::redrawInterval;
   for (int step = 0; step < 100; ++step) bar->setPosition(position);
-  EXPECT_EQ(recorder.paints.size(), drawnAt.size());
+  EXPECT_EQ(recorder.paints().size(), drawnAt.size());
 
   // The event loop shows where the loop stopped.
   Application->ProcessMessages();
-  EXPECT_TRUE(eventHandled);
+  EXPECT_TRUE(recorder.eventHandled());
   EXPECT_EQ(widget()->value(), position);
 }
 

@@ -9,46 +9,30 @@
 
 #include "platform/application.h"
 #include "platform/conversions.h"
-#include "tests/residue_oracle.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/extended_loops.h"
+#include "tests/reference/residue_numbers.h"
 #include "tests/window_fixture.h"
 
 namespace {
 
-using oracle::cpp_int;
-
-enum class Workload { dalga, parca, mekan, zaman };
+using reference::cpp_int;
+using reference::Rows;
+using reference::Workload;
 
 class ReadTest : public WindowTest {
  protected:
-  TRadioButton* radio(Workload workload) const {
-    switch (workload) {
-      case Workload::dalga:
-        return form->RadioButton4;
-      case Workload::parca:
-        return form->RadioButton1;
-      case Workload::mekan:
-        return form->RadioButton2;
-      case Workload::zaman:
-        return form->RadioButton3;
-    }
-    return nullptr;
-  }
-
-  void setRows(const std::vector<std::array<std::int32_t, 4>>& rows) {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      for (int c = 0; c < 4; ++c) form->mekan[r][c] = rows[r][c];
-    }
-  }
-
   // Selects the workload, types X and clicks "Bilgiyi oku"; the lines it appended to Memo1.
   std::vector<std::string> read(Workload workload, const std::string& rowCount) {
-    click(radio(workload));
+    click(radioButton(workload));
     form->Edit1->setText(rowCount);
     const std::size_t linesBefore = form->Memo1->lines().count();
     before = Time();
     click(form->Button3);
     after = Time();
-    const auto& lines = form->Memo1->lines().all();
+    const std::vector<std::string> lines = form->Memo1->lines().all();
+    EXPECT_GE(lines.size(), linesBefore) << "lines are only appended";
+    if (lines.size() < linesBefore) return {};
     return {lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end()};
   }
 
@@ -82,10 +66,10 @@ class ReadTest : public WindowTest {
   TTime after;
 };
 
-const std::vector<std::array<std::int32_t, 4>> twoRows = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+const Rows twoRows = {{1, 2, 3, 4}, {5, 6, 7, 8}};
 
 TEST_F(ReadTest, SmallTablesShowTheExactResults) {
-  setRows(twoRows);
+  loadRows(twoRows);
   struct Row {
     Workload workload;
     const char* shown;
@@ -110,7 +94,7 @@ TEST_F(ReadTest, SmallTablesShowTheExactResults) {
 }
 
 TEST_F(ReadTest, ZamanIgnoresTheCheckBoxes) {
-  setRows(twoRows);
+  loadRows(twoRows);
   const bool states[][2] = {{false, true}, {true, false}, {false, false}};
   for (const auto& state : states) {
     click(form->RadioButton3);
@@ -121,15 +105,15 @@ TEST_F(ReadTest, ZamanIgnoresTheCheckBoxes) {
 }
 
 TEST_F(ReadTest, NegativeResultShowsAsMMinusIt) {
-  setRows({{0, 5, 1, 1}});
+  loadRows({{0, 5, 1, 1}});
   const auto lines = read(Workload::mekan, "1");
   const std::string separator = std::localeconv()->decimal_point;
   expectShown(lines, "1" + separator + "17288381359407E23");
-  EXPECT_EQ(form->Edit3->text(), FloatToStr(oracle::shownValue(-4)));
+  EXPECT_EQ(form->Edit3->text(), FloatToStr(reference::shownValueOf(-4)));
 }
 
 TEST_F(ReadTest, ParcaLeavesTheResiduesOfTheRowsInUse) {
-  setRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  loadRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
   expectShown(read(Workload::parca, "3"), "2079");
   EXPECT_EQ(form->residues[2][3][19], 12);
   EXPECT_EQ(form->residues[1][0][4], 0) << "5 mod 5";
@@ -138,7 +122,7 @@ TEST_F(ReadTest, ParcaLeavesTheResiduesOfTheRowsInUse) {
 }
 
 TEST_F(ReadTest, NoRowsShowZero) {
-  setRows(twoRows);
+  loadRows(twoRows);
   for (const char* rowCount : {"0", "-5"}) {
     for (const Workload workload : {Workload::dalga, Workload::parca, Workload::mekan, Workload::zaman}) {
       SCOPED_TRACE(rowCount);
@@ -172,13 +156,12 @@ TEST_F(ReadTest, TextThatIsNoNumberChangesNothing) {
   }
 }
 
-// Seeded random tables of full 32-bit values: the number shown is the oracle's result modulo M, rebuilt
-// as the window's double; Dalga's is the residue image of its double result.
+// Seeded random tables of full 32-bit values: the number shown is the exact result modulo M, rebuilt as
+// the window's double; Dalga's is the residue image of its double result.
 TEST_F(ReadTest, RandomTablesAgainstTheExactResultModuloM) {
   const auto seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  const auto table = static_cast<const std::int32_t(*)[4]>(form->mekan);
   for (int round = 0; round < 4; ++round) {
     for (const Workload workload : {Workload::dalga, Workload::parca, Workload::mekan, Workload::zaman}) {
       const int rowCount =
@@ -196,21 +179,17 @@ TEST_F(ReadTest, RandomTablesAgainstTheExactResultModuloM) {
       SCOPED_TRACE("round " + std::to_string(round) + ", workload " +
                    std::to_string(static_cast<int>(workload)) + ", X = " + std::to_string(rowCount));
       const auto lines = read(workload, std::to_string(rowCount));
+      const reference::Table table(form->mekan, rowCount);
+      const cpp_int exact = reference::exactSumsByClosedForms(table).of(workload);
       if (workload == Workload::dalga) {
-        const double a = oracle::dalgaDouble(table, rowCount);
+        const double a = reference::windowDirect(Workload::dalga, table);
         if (round == 0) {
-          cpp_int exact = 0;
-          for (int i = 0; i < rowCount; ++i)
-            for (int j = 0; j < rowCount; ++j) exact += cpp_int(table[i][2]) * table[j][3];
           ASSERT_EQ(cpp_int(a), exact);
         }
         const std::string aText = FloatToStr(a);
-        expectShown(lines, FloatToStr(oracle::shownValue(cpp_int(a))), &aText);
+        expectShown(lines, FloatToStr(reference::shownValueOf(cpp_int(a))), &aText);
       } else {
-        const cpp_int exact = workload == Workload::parca   ? oracle::exactParca(table, rowCount)
-                              : workload == Workload::mekan ? oracle::exactMekan(table, rowCount)
-                                                            : oracle::exactZaman(table, rowCount);
-        expectShown(lines, FloatToStr(oracle::shownValue(exact)));
+        expectShown(lines, FloatToStr(reference::shownValueOf(exact)));
       }
       if (HasFatalFailure()) return;
     }

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "residue/reduction.h"
-#include "tests/residue_oracle.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/residue_numbers.h"
 #include "window/engine/window_block.h"
+#include "window/engine/workload.h"
 
 namespace engine {
 namespace {
 
-using oracle::cpp_int;
+using reference::cpp_int;
 
 // The window's arrays with the modulus tables built; the table and its residues are filled per test.
 class ResidueEngineTest : public ::testing::Test {
@@ -66,7 +68,8 @@ TEST_F(ResidueEngineTest, ReductionIntoZeroToPMinusOne) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       for (int q = 2; q < residue::workingBound; ++q) {
-        ASSERT_EQ(arrays->residues.at(r, c, q), oracle::floorMod(values[r * columns + c], oracle::moduli[q]))
+        ASSERT_EQ(arrays->residues.at(r, c, q),
+                  reference::residueOf(values[r * columns + c], reference::moduli[q]))
             << "row " << r << ", column " << c << ", index " << q;
       }
     }
@@ -84,8 +87,6 @@ TEST_F(ResidueEngineTest, ReductionIntoZeroToPMinusOne) {
 }
 
 // ---- the workloads -----------------------------------------------------------------------------------
-
-enum class Workload { parca, mekan, zaman };
 
 struct WorkloadRun {
   ResidueVector result{};
@@ -106,6 +107,9 @@ WorkloadRun runResidues(Workload workload, const ResidueLookups& lookups, int ro
     case Workload::zaman:
       zamanResidues(lookups, rowCount, run.result, progress);
       break;
+    case Workload::dalga:  // no residue loops: Dalga is read in doubles
+      ADD_FAILURE() << "Dalga has no residue loops";
+      break;
   }
   return run;
 }
@@ -114,16 +118,7 @@ TEST_F(ResidueEngineTest, WorkloadsGiveTheExactResultModuloEachPrime) {
   const auto seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  struct Row {
-    const char* name;
-    Workload workload;
-    cpp_int (*exact)(const std::int32_t (*)[4], int);
-  };
-  const Row rows[] = {
-      {"Parça", Workload::parca, oracle::exactParca},
-      {"Mekan", Workload::mekan, oracle::exactMekan},
-      {"Zaman", Workload::zaman, oracle::exactZaman},
-  };
+  const Workload residueWorkloads[] = {Workload::parca, Workload::mekan, Workload::zaman};
   for (int rowCount = 1; rowCount <= 7; ++rowCount) {
     // Full 32-bit values, the extremes among them.
     for (int r = 0; r < rowCount; ++r) {
@@ -133,12 +128,13 @@ TEST_F(ResidueEngineTest, WorkloadsGiveTheExactResultModuloEachPrime) {
       }
     }
     reduceRows(arrays->mekan, rowCount, arrays->primes, arrays->residues);
-    for (const Row& row : rows) {
-      const cpp_int exact = row.exact(arrays->mekan, rowCount);
-      const WorkloadRun run = runResidues(row.workload, lookups(), rowCount);
+    const reference::ExactSums sums = reference::exactSumsByLoops({arrays->mekan, rowCount});
+    for (const Workload workload : residueWorkloads) {
+      const cpp_int exact = sums.of(workload);
+      const WorkloadRun run = runResidues(workload, lookups(), rowCount);
       for (int q = 2; q < residue::workingBound; ++q) {
-        ASSERT_EQ(run.result[q], oracle::floorMod(exact, oracle::moduli[q]))
-            << row.name << ", X = " << rowCount << ", index " << q << ", exact " << exact;
+        ASSERT_EQ(run.result[q], reference::residueOf(exact, reference::moduli[q]))
+            << reference::name(workload) << ", X = " << rowCount << ", index " << q << ", exact " << exact;
       }
       EXPECT_EQ(run.result[0], -1) << "entries 0 and 1 are left alone";
       EXPECT_EQ(run.result[1], -1);
@@ -211,7 +207,7 @@ TEST(WholeResidue, ExactForEveryFiniteDouble) {
   for (const Row& row : rows) {
     const cpp_int whole(std::trunc(row.value));
     for (const std::int32_t p : moduli) {
-      EXPECT_EQ(wholeResidue(row.value, p), oracle::floorMod(whole, p)) << row.name << " mod " << p;
+      EXPECT_EQ(wholeResidue(row.value, p), reference::residueOf(whole, p)) << row.name << " mod " << p;
     }
   }
   EXPECT_EQ(wholeResidue(-4.0, 5), 1);

@@ -11,7 +11,8 @@
 #include "residue/histogram.h"
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
-#include "tests/workload_oracle.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/residue_numbers.h"
 #include "window/engine/window_block.h"
 
 namespace {
@@ -48,11 +49,10 @@ class RunningSumTest : public testing::Test {
     std::int32_t sums[residue::workingBound] = {};
     for (int u = 2; u < residue::workingBound; ++u) sums[u] = u % a.primes[u];  // added to, not replaced
     const std::vector<int> positions = addPart(rowCount, sums);
-    const oracle::cpp_int running =
-        oracle::closedForms([this](int r, int c) { return a.mekan[r][c]; }, rowCount).zamanRunning;
+    const reference::cpp_int running = reference::exactSumsByClosedForms({a.mekan, rowCount}).zamanRunning;
     for (int u = 2; u < residue::workingBound; ++u) {
       const std::int32_t m = a.primes[u];
-      EXPECT_EQ(sums[u], (u % m + oracle::residue(running, m)) % m) << "modulus " << m;
+      EXPECT_EQ(sums[u], (u % m + reference::residueOf(running, m)) % m) << "modulus " << m;
     }
     std::vector<int> sweep;
     for (int u = 2; u < residue::workingBound; ++u) sweep.push_back(u);
@@ -85,8 +85,7 @@ TEST_F(RunningSumTest, SmallTablesWithKnownParts) {
       for (int c = 0; c < columns; ++c) a.mekan[r][c] = test.rows[r][c];
     }
     expectPart(test.rowCount, test.name);
-    EXPECT_EQ(oracle::closedForms([this](int r, int c) { return a.mekan[r][c]; }, test.rowCount).zamanRunning,
-              test.value)
+    EXPECT_EQ(reference::exactSumsByClosedForms({a.mekan, test.rowCount}).zamanRunning, test.value)
         << test.name;
   }
 }

@@ -5,20 +5,22 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/workload_references.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/extended_loops.h"
+#include "tests/reference/known_tables.h"
 
 namespace {
 
-using reference::Parts;
 using reference::Rows;
 using reference::Workload;
+using reference::ZamanParts;
 
 using reference::everyWorkload;
 using reference::everyZamanParts;
 
 // Runs one workload by its regrouped sums, as "Bilgiyi topla" does; the progress positions go to
 // `positions`.
-double runSummed(const engine::ValueTable& mekan, int rowCount, Workload w, Parts parts,
+double runSummed(const engine::ValueTable& mekan, int rowCount, Workload w, ZamanParts parts,
                  std::vector<int>* positions = nullptr) {
   const auto progress = [positions](int i) {
     if (positions != nullptr) positions->push_back(i);
@@ -50,7 +52,7 @@ TEST(Summation, ProgressWhereEachPassSetsIt) {
   const auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
   struct Case {
     Workload workload;
-    Parts parts;
+    ZamanParts parts;
     int rowCount;
     std::vector<int> positions;
   };
@@ -82,9 +84,9 @@ TEST(Summation, AgreesWithExactSumsOnRandomTables) {
     const Rows rows = reference::randomRows(random, rowCount, {100000, 10000, 1000, 100});
     const auto table = reference::tableWith(rows);
     for (Workload w : everyWorkload) {
-      for (Parts parts : everyZamanParts) {
+      for (ZamanParts parts : everyZamanParts) {
         if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
-        const reference::cpp_int exact = reference::exact(w, rows, parts);
+        const reference::cpp_int exact = reference::exactSumsByLoops(rows).of(w, parts);
         EXPECT_EQ(reference::cpp_int(runSummed(table->mekan, rowCount, w, parts)), exact)
             << describe(w, parts) << ", X = " << rowCount << ", seed " << seed;
       }
@@ -92,22 +94,22 @@ TEST(Summation, AgreesWithExactSumsOnRandomTables) {
   }
 }
 
+// Above 2^53, as for the direct loops: pinned by values computed apart from this code.
 TEST(Summation, ExtendedWithinAnAssignmentRoundedWhenStored) {
   const Rows& rows = reference::above2To53();
   const auto table = reference::tableWith(rows);
-  for (Workload w : {Workload::parca, Workload::mekan, Workload::zaman}) {
-    for (Parts parts : everyZamanParts) {
-      if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
-      if (!parts.runningSum && !parts.product) continue;
-      const double roundedWhenStored = reference::summed<long double, double>(w, rows, parts);
-      const double plainDouble = reference::summed<double, double>(w, rows, parts);
-      const long double kept80 = reference::summed<long double, long double>(w, rows, parts);
-      ASSERT_GT(std::abs(roundedWhenStored), 0x1p53) << describe(w, parts);
-      ASSERT_NE(roundedWhenStored, plainDouble)
-          << describe(w, parts) << ": the table does not tell them apart";
-      ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << describe(w, parts);
-      EXPECT_EQ(runSummed(table->mekan, 3, w, parts), roundedWhenStored) << describe(w, parts);
-    }
+  for (const reference::PinnedResult& pinned : reference::above2To53Results()) {
+    const Workload w = pinned.workload;
+    const ZamanParts parts = pinned.parts;
+    if (w == Workload::dalga) continue;  // no regrouping: the direct loops
+    const double roundedWhenStored = reference::regroupedSums<long double, double>(w, rows, parts);
+    const double plainDouble = reference::regroupedSums<double, double>(w, rows, parts);
+    const long double kept80 = reference::regroupedSums<long double, long double>(w, rows, parts);
+    ASSERT_GT(std::abs(pinned.regrouped), 0x1p53) << describe(w, parts);
+    ASSERT_EQ(roundedWhenStored, pinned.regrouped) << describe(w, parts) << ": the reference's loops";
+    ASSERT_NE(roundedWhenStored, plainDouble) << describe(w, parts) << ": the table does not tell them apart";
+    ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << describe(w, parts);
+    EXPECT_EQ(runSummed(table->mekan, 3, w, parts), pinned.regrouped) << describe(w, parts);
   }
 }
 

@@ -95,6 +95,7 @@ TEST(TimeEstimate, LinesAndUnitsPerWorkload) {
     for (std::size_t k = 0; k < test.numbers.size(); ++k) expectNear(parsed.numbers[k], test.numbers[k]);
   }
   const Parsed dalga = parse(*memo::timeEstimateLine(Workload::dalga, 300'000));
+  ASSERT_EQ(dalga.numbers.size(), 2u);
   EXPECT_GT(dalga.numbers[1], 0);
   expectNear(dalga.numbers[0] / dalga.numbers[1], 365);
 }

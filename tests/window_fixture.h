@@ -1,52 +1,69 @@
-// The window test fixture: a fresh TForm1 after its creation event, shown headless, clicked through Qt.
+// The window test fixture: a fresh TForm1 after its creation event, shown headless, driven through Qt as a
+// user drives it; and a recorder of the progress bar's paints.
 #pragma once
-
-#include <QTest>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QProgressBar>
+#include <QTest>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/application.h"
+#include "tests/reference/exact_sums.h"
+#include "window/engine/workload.h"
 #include "window/form1.h"
 
 class WindowTest : public testing::Test {
  protected:
-  void SetUp() override {
-    form = std::make_unique<TForm1>(Application);
-    form->runOnCreate();
-    form->show();
-    Application->clearShownErrors();
-  }
+  void SetUp() override;
 
-  // A click as the user makes it: a mouse press and release on the button's widget.
+  // A click as the user makes it: a mouse press and release on the control's widget.
   static void click(TControl* control) { QTest::mouseClick(control->widget(), Qt::LeftButton); }
 
-  TListBox* box(int column) const {
-    TListBox* const boxes[] = {form->ListBox1, form->ListBox2, form->ListBox3, form->ListBox4};
-    return boxes[column];
-  }
+  // The list box of a column.
+  TListBox* box(int column) const;
+  // The radio button that chooses a workload.
+  TRadioButton* radioButton(engine::Workload w) const;
+  // Clicks the workload's radio button, and for Zaman the check boxes whose state differs from `parts`.
+  void select(engine::Workload w, reference::ZamanParts parts = {});
+
+  // Writes the rows into rows 0.. of the value table; the rows after them keep what they hold.
+  void loadRows(const reference::Rows& rows);
 
   // Every list box holds exactly the rows given, each as "row : mekan[row][column]".
-  void expectListedRows(const std::vector<int>& rows, const char* what) const {
-    for (int c = 0; c < engine::columns; ++c) {
-      const ListLines& items = box(c)->items();
-      ASSERT_EQ(items.count(), rows.size()) << what << ", column " << c;
-      for (std::size_t k = 0; k < rows.size(); ++k) {
-        ASSERT_EQ(items[k], std::to_string(rows[k]) + " : " + std::to_string(form->mekan[rows[k]][c]))
-            << what << ", column " << c << ", line " << k;
-      }
-    }
-  }
-
-  static std::vector<int> rowsStepping(int first, int last, int step) {
-    std::vector<int> rows;
-    for (int r = first; r <= last; r += step) rows.push_back(r);
-    return rows;
-  }
+  void expectListedRows(const std::vector<int>& rows, const char* what) const;
+  static std::vector<int> rowsStepping(int first, int last, int step);
 
   std::unique_ptr<TForm1> form;
+};
+
+// Records every paint of a progress bar: the value it shows, and whether an event posted when the recorder
+// was made had been handled by then; so a test tells a bar drawn while a handler runs from one drawn by a
+// running event loop.
+class PaintRecorder : public QObject {
+ public:
+  struct Paint {
+    int value;
+    bool eventHandled;
+  };
+
+  explicit PaintRecorder(QProgressBar* bar);
+  ~PaintRecorder() override;
+  PaintRecorder(const PaintRecorder&) = delete;
+  PaintRecorder& operator=(const PaintRecorder&) = delete;
+
+  const std::vector<Paint>& paints() const { return paints_; }
+  bool eventHandled() const { return eventHandled_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QProgressBar* bar_;
+  bool eventHandled_ = false;
+  std::vector<Paint> paints_;
 };

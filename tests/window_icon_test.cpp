@@ -1,7 +1,9 @@
-// The window's icon: the program's embedded icon, at every usual size, on the main window.
+// The window's icon: the program's embedded icon, at every usual size, on the main window; and the name of
+// the installed menu entry, which the program gives the session so that it can find that entry and its icon.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
@@ -23,6 +25,10 @@ TEST_F(WindowTest, MainWindowShowsTheProgramsIconAtEveryUsualSize) {
   // Drawn, not blank: the centre of the large image is opaque.
   const QImage large = icon.pixmap(256).toImage();
   EXPECT_EQ(large.pixelColor(128, 128).alpha(), 255);
+}
+
+TEST(DesktopIdentity, ProgramNamesItsInstalledMenuEntry) {
+  EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), CALVORA_APP_ID);
 }
 
 }  // namespace

@@ -2,24 +2,23 @@
 // controls.
 #include <gtest/gtest.h>
 
-#include <QEvent>
-#include <QObject>
 #include <QProgressBar>
-#include <QTimer>
 #include <clocale>
 #include <string>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/conversions.h"
+#include "tests/reference/exact_sums.h"
+#include "tests/reference/known_tables.h"
+#include "tests/scoped_locale.h"
 #include "tests/window_fixture.h"
-#include "tests/workload_references.h"
 
 namespace {
 
-using reference::Parts;
 using reference::Rows;
 using reference::Workload;
+using reference::ZamanParts;
 
 enum class Way { direct, summed };  // "Bilgiyi say", "Bilgiyi topla"
 
@@ -30,33 +29,9 @@ const char* name(Way way) {
 class WorkloadWindowTest : public WindowTest {
  protected:
   // Rows 0.. of the table and their count in Edit1.
-  void loadRows(const Rows& rows) {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = rows[r][c];
-    }
+  void loadRowsAndCount(const Rows& rows) {
+    loadRows(rows);
     form->Edit1->setText(std::to_string(rows.size()));
-  }
-
-  TRadioButton* radioButton(Workload w) const {
-    switch (w) {
-      case Workload::dalga:
-        return form->RadioButton4;
-      case Workload::parca:
-        return form->RadioButton1;
-      case Workload::mekan:
-        return form->RadioButton2;
-      case Workload::zaman:
-        return form->RadioButton3;
-    }
-    return nullptr;
-  }
-
-  // Selects the workload, and for Zaman the parts, by clicking as the user does.
-  void select(Workload w, Parts parts) {
-    click(radioButton(w));
-    if (w != Workload::zaman) return;
-    if (form->CheckBox1->checked() != parts.runningSum) click(form->CheckBox1);
-    if (form->CheckBox2->checked() != parts.product) click(form->CheckBox2);
   }
 
   TButton* button(Way way) const { return way == Way::direct ? form->Button2 : form->Button5; }
@@ -119,7 +94,7 @@ class WorkloadWindowTest : public WindowTest {
   }
 
   // Where the bar stands after a run over x rows.
-  static int finalPosition(Way way, Workload w, Parts parts, int x) {
+  static int finalPosition(Way way, Workload w, ZamanParts parts, int x) {
     if (x <= 0) return 0;
     if (way == Way::direct || w == Workload::dalga) return x - 1;
     switch (w) {
@@ -137,7 +112,7 @@ TEST_F(WorkloadWindowTest, KnownTablesBothWays) {
   for (Way way : {Way::direct, Way::summed}) {
     for (const reference::KnownCase& c : reference::knownCases()) {
       const std::string what = std::string(name(way)) + ", " + c.table + ", " + describe(c.workload, c.parts);
-      loadRows(c.rows);
+      loadRowsAndCount(c.rows);
       select(c.workload, c.parts);
       form->ProgressBar1->setPosition(0);
       form->Edit3->setText("1453");
@@ -156,7 +131,7 @@ TEST_F(WorkloadWindowTest, KnownTablesBothWays) {
 }
 
 TEST_F(WorkloadWindowTest, RunsAppendAndKeepEarlierLines) {
-  loadRows({{1, 2, 3, 4}, {5, 6, 7, 8}});
+  loadRowsAndCount({{1, 2, 3, 4}, {5, 6, 7, 8}});
   select(Workload::parca, {});
   const Run first = run(Way::direct);
   const Run second = run(Way::direct);
@@ -180,7 +155,7 @@ TEST_F(WorkloadWindowTest, BadRowCountsStopBeforeAnyLine) {
       {"1.5", "'1.5'", "1453"},
       {"-3", "(-3)", ""},  // Edit3 cleared, then the bar rejects the range
   };
-  loadRows({{1, 2, 3, 4}, {5, 6, 7, 8}});
+  loadRowsAndCount({{1, 2, 3, 4}, {5, 6, 7, 8}});
   for (Way way : {Way::direct, Way::summed}) {
     for (Workload w : {Workload::dalga, Workload::zaman}) {
       for (const Case& c : cases) {
@@ -297,25 +272,13 @@ TEST_F(WorkloadWindowTest, CheckBoxesKeepTheirStateAcrossSelections) {
   EXPECT_FALSE(form->CheckBox1->checked());
 }
 
-// Restores the C library's locale when it goes out of scope.
-class LocaleGuard {
- public:
-  LocaleGuard() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-  ~LocaleGuard() { std::setlocale(LC_ALL, saved_.c_str()); }
-  LocaleGuard(const LocaleGuard&) = delete;
-  LocaleGuard& operator=(const LocaleGuard&) = delete;
-
- private:
-  std::string saved_;
-};
-
 // Under the Turkish locale a result of 16 digits and more shows in exponent form with a decimal comma.
 TEST_F(WorkloadWindowTest, TurkishLocaleWritesADecimalComma) {
-  LocaleGuard guard;
-  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
+  const ScopedLocale turkish(LC_ALL, "tr_TR.UTF-8");
+  ASSERT_TRUE(turkish.set()) << "tr_TR.UTF-8 is not installed: run scripts/install-test-deps.sh";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   // (2^31 - 1)^2 = 4,611,686,014,132,420,609.
-  loadRows({{0, 0, 2147483647, 2147483647}});
+  loadRowsAndCount({{0, 0, 2147483647, 2147483647}});
   const std::string value = "4,61168601413242E18";
   for (Way way : {Way::direct, Way::summed}) {
     select(Workload::dalga, {});
@@ -324,35 +287,11 @@ TEST_F(WorkloadWindowTest, TurkishLocaleWritesADecimalComma) {
     expectReport(way, Workload::dalga, result, value, name(way));
   }
   // A line with times: 2·(2^31 - 1)^2 = 9,223,372,028,264,841,218.
-  loadRows({{2147483647, 2147483647, 2147483647, 0}});
+  loadRowsAndCount({{2147483647, 2147483647, 2147483647, 0}});
   select(Workload::parca, {});
   const Run parca = run(Way::summed);
   expectReport(Way::summed, Workload::parca, parca, "9,22337202826484E18", "Parça");
 }
-
-// Records the values a progress bar is painted with, and whether a posted event has run by each paint.
-class PaintRecorder : public QObject {
- public:
-  struct Paint {
-    int value;
-    bool eventHandled;
-  };
-  explicit PaintRecorder(QProgressBar* bar) : bar_(bar) { bar_->installEventFilter(this); }
-  ~PaintRecorder() override { bar_->removeEventFilter(this); }
-  std::vector<Paint> paints;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != bar_ || event->type() != QEvent::Paint) return false;
-    if (paints.empty()) QTimer::singleShot(0, this, [this] { eventHandled_ = true; });
-    paints.push_back({bar_->value(), eventHandled_});
-    return false;
-  }
-
- private:
-  QProgressBar* bar_;
-  bool eventHandled_ = false;
-};
 
 // The bar moves while the loops run, and no other event is handled until the handler returns.
 TEST_F(WorkloadWindowTest, BarMovesDuringALongRun) {
@@ -364,9 +303,9 @@ TEST_F(WorkloadWindowTest, BarMovesDuringALongRun) {
   select(Workload::mekan, {});
   Application->ProcessMessages();
   auto* bar = static_cast<QProgressBar*>(form->ProgressBar1->widget());
-  PaintRecorder recorder(bar);
+  const PaintRecorder recorder(bar);
   run(Way::summed);
-  const std::vector<PaintRecorder::Paint> during = recorder.paints;
+  const std::vector<PaintRecorder::Paint> during = recorder.paints();
   ASSERT_GE(during.size(), 2u);
   for (std::size_t p = 0; p < during.size(); ++p) {
     EXPECT_FALSE(during[p].eventHandled) << "paint " << p;

@@ -143,14 +143,20 @@ void TForm1::Button6Click(TObject* /*Sender*/) {
 
 // "Dosya oku": loads the list file into `mekan`, lists the values of its first 300 rows labelled with
 // their position in the file, and puts the number of complete rows into Edit1. A file that cannot be
-// opened leaves only the boxes cleared.
+// opened leaves only the boxes cleared. A read that fails part-way shows the rows read, as a file that
+// ends there, and then the error.
 void TForm1::Button7Click(TObject* /*Sender*/) {
   const auto lists = columnLists();
-  for (ListLines* lines : lists) lines->clear();
-  const auto read = engine::loadListFile(
+  for (ListLines* lines : lists) {
+    lines->clear();
+    lines->reserve(engine::listedRows);  // short of memory, nothing is read
+  }
+  const auto loaded = engine::loadListFile(
       engine::listFileName, mekan,
       [&lists](std::int32_t k, std::int32_t value) { lists[k % engine::columns]->addNumbered(k, value); });
-  if (read) Edit1->setText(IntToStr(read->rows()));
+  if (!loaded) return;
+  Edit1->setText(IntToStr(loaded->read.rows()));
+  if (loaded->error) throw *loaded->error;
 }
 
 // ---- workloads ---------------------------------------------------------------------------------------

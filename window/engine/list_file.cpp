@@ -4,7 +4,8 @@
 #include <charconv>
 #include <memory>
 
-#include "files/file_io.h"
+#include "files/file_read.h"
+#include "files/file_save.h"
 
 namespace engine {
 namespace {
@@ -119,19 +120,39 @@ std::string formatListRows(const ValueTable& mekan, int rowCount) {
   return bytes;
 }
 
+std::uint64_t listRowsSize(const ValueTable& mekan, int rowCount) {
+  const int rows = std::min(rowCount, rowCap);
+  std::uint64_t size = 0;
+  char digits[11];
+  for (int i = 0; i < rows; ++i) {
+    for (int c = 0; c < columns; ++c) {
+      // The value's text and its separator.
+      size += static_cast<std::uint64_t>(std::to_chars(digits, digits + sizeof digits, mekan[i][c]).ptr -
+                                         digits) +
+              1;
+    }
+  }
+  return size;
+}
+
 void saveListFile(const std::filesystem::path& path, const ValueTable& mekan, int rowCount) {
-  FileReplacement file(path, path.string());
+  files::FileSave file(path, path.string(), listRowsSize(mekan, rowCount));
   writeListRows(mekan, rowCount, [&file](std::string_view piece) { file.write(piece); });
   file.commit();
 }
 
-std::optional<ListFileRead> loadListFile(const std::filesystem::path& path, ValueTable& mekan,
+std::optional<ListFileLoad> loadListFile(const std::filesystem::path& path, ValueTable& mekan,
                                          const ListedValue& listed) {
   ListFileReader reader(mekan, listed);
-  if (!readFileInPieces(path, path.string(),
-                        [&reader](std::string_view piece) { return reader.feed(piece); }))
-    return std::nullopt;
-  return reader.finish();
+  std::optional<EInOutError> error;
+  try {
+    if (!files::readFileInPieces(path, path.string(),
+                                 [&reader](std::string_view piece) { return reader.feed(piece); }))
+      return std::nullopt;
+  } catch (const EInOutError& failure) {
+    error = failure;
+  }
+  return ListFileLoad{reader.finish(), error};
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_errors.h"
 #include "window/engine/window_arrays.h"
 
 namespace engine {
@@ -62,14 +63,24 @@ ListFileRead readListFile(std::string_view bytes, ValueTable& mekan, const Liste
 void writeListRows(const ValueTable& mekan, int rowCount, const std::function<void(std::string_view)>& write);
 // The same bytes as one string.
 std::string formatListRows(const ValueTable& mekan, int rowCount);
+// How many bytes writeListRows gives.
+std::uint64_t listRowsSize(const ValueTable& mekan, int rowCount);
 
-// Writes rows 0 to rowCount-1 to the list file at `path`, which keeps its old content unless the whole new
-// one was written (see FileReplacement). Throws EInOutError with a Turkish message on any failure.
+// Writes rows 0 to rowCount-1 to the list file at `path` as files::FileSave saves a file: the old file is
+// never lost or cut off, and keeps its links, owner, mode and attributes. Throws EInOutError with a Turkish
+// message on any failure, and std::bad_alloc, with nothing changed, short of memory.
 void saveListFile(const std::filesystem::path& path, const ValueTable& mekan, int rowCount);
 
-// Reads the list file at `path` into `mekan`. Returns nullopt, with nothing changed, when the file cannot
-// be opened; throws EInOutError when it cannot be read to the end of reading.
-std::optional<ListFileRead> loadListFile(const std::filesystem::path& path, ValueTable& mekan,
+// What loading the list file gave: the values stored, and the error when a read failed part-way. Reading
+// then ended there, as at the end of a file: the values before it are stored and were listed.
+struct ListFileLoad {
+  ListFileRead read;
+  std::optional<EInOutError> error;
+};
+
+// Reads the list file at `path` into `mekan`. Returns nullopt, with nothing changed, when `path` names no
+// regular file that can be opened for reading (a named pipe or a device is refused without waiting).
+std::optional<ListFileLoad> loadListFile(const std::filesystem::path& path, ValueTable& mekan,
                                          const ListedValue& listed);
 
 }  // namespace engine
