@@ -116,7 +116,9 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
       TListBox* box = boxes[c];
       auto* view = static_cast<QListView*>(box->widget());
       const std::size_t lines = box->items().count();
-      if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != static_cast<int>(lines))
+      // A hidden box shows no lines until it is shown.
+      const int shown = box->visible() ? static_cast<int>(lines) : 0;
+      if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != shown)
         state.SkipWithError("the list boxes do not hold every line");
       const int lastRow = engine::rowCap - 1;
       if (lines > 0 && box->items()[lines - 1] !=

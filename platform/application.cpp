@@ -1,10 +1,15 @@
 #include "platform/application.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
@@ -86,21 +91,67 @@ void TApplication::ShowException(const std::exception& error) {
   QMessageBox::critical(QApplication::activeWindow(), toQString(errorBoxTitle), toQString(error.what()));
 }
 
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  if (messageBoxAnswerer) return messageBoxAnswerer(text, caption, flags);
+  const bool yesNo = (flags & MB_YESNO) != 0;
+  const int defaultAnswer = !yesNo ? IDOK : ((flags & MB_DEFBUTTON2) != 0 ? IDNO : IDYES);
+  if (!errorBoxShown_ || !qt_) return defaultAnswer;
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(toQString(caption));
+  box.setText(toQString(text));
+  if ((flags & MB_ICONQUESTION) != 0) box.setIcon(QMessageBox::Question);
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  if (yesNo) {
+    yes = box.addButton(QStringLiteral("&Evet"), QMessageBox::YesRole);
+    no = box.addButton(QStringLiteral("&Hayır"), QMessageBox::NoRole);
+    box.setEscapeButton(no);
+    box.setDefaultButton(defaultAnswer == IDNO ? no : yes);
+  } else {
+    box.setDefaultButton(box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole));
+  }
+  box.exec();
+  if (!yesNo) return IDOK;
+  return box.clickedButton() == yes ? IDYES : IDNO;
+}
+
 void TApplication::ProcessMessages() {
   if (qt_) QApplication::processEvents();
 }
 
-bool TApplication::displayAvailable(int argc, char** argv) {
+TApplication::DisplayState TApplication::displayState(int argc, char** argv) {
   std::string_view platform;
+  const char* display = nullptr;  // the X display Qt would open: -display, else $DISPLAY
   if (const char* fromEnvironment = std::getenv("QT_QPA_PLATFORM")) platform = fromEnvironment;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "-platform") == 0) platform = argv[i + 1];
+    if (std::strcmp(argv[i], "-display") == 0) display = argv[i + 1];
   }
   const auto isSet = [](const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
   };
-  if (platform.empty() || platform.starts_with("xcb")) return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-  if (platform.starts_with("wayland")) return isSet("WAYLAND_DISPLAY");
-  return true;  // offscreen, vnc, eglfs and the like need no display server
+  if (platform.starts_with("wayland"))
+    return isSet("WAYLAND_DISPLAY") ? DisplayState::available : DisplayState::missing;
+  if (!platform.empty() && !platform.starts_with("xcb"))
+    return DisplayState::available;  // offscreen, vnc, eglfs
+  if (display == nullptr && !isSet("DISPLAY")) {
+    return platform.empty() && isSet("WAYLAND_DISPLAY") ? DisplayState::available : DisplayState::missing;
+  }
+  // Qt takes the X server when asked for xcb, or when no Wayland compositor is named; Qt itself aborts
+  // when that server does not answer, so it is asked first.
+  if (platform.empty() && isSet("WAYLAND_DISPLAY")) return DisplayState::available;
+  // libxcb writes a server's refusal ("Authorization required, ...") to standard error itself; the caller
+  // says what went wrong in its own words.
+  const int savedError = dup(STDERR_FILENO);
+  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (savedError >= 0 && nothing >= 0) dup2(nothing, STDERR_FILENO);
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display, &screen);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  if (savedError >= 0 && nothing >= 0) dup2(savedError, STDERR_FILENO);
+  if (nothing >= 0) close(nothing);
+  if (savedError >= 0) close(savedError);
+  return answers ? DisplayState::available : DisplayState::unreachable;
 }

@@ -14,6 +14,15 @@
 class QApplication;
 class QTranslator;
 
+// The buttons, icon and default button of Application->MessageBox, and its answers.
+inline constexpr int MB_OK = 0x0;
+inline constexpr int MB_YESNO = 0x4;
+inline constexpr int MB_ICONQUESTION = 0x20;
+inline constexpr int MB_DEFBUTTON2 = 0x100;  // the second button ("Hayır" of MB_YESNO) is the default
+inline constexpr int IDOK = 1;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
 class TApplication : public TComponent {
  public:
   TApplication();
@@ -51,7 +60,15 @@ class TApplication : public TComponent {
   // The standard error box: the exception's message in a modal message box.
   void ShowException(const std::exception& error);
 
-  // Tests turn the modal box off and read the messages instead.
+  // A modal message box with the text, the caption as its title and the buttons of `flags`: "Tamam"
+  // (MB_OK), or "Evet" and "Hayır" (MB_YESNO). The default button answers Enter, and Escape or closing the
+  // box answers "Hayır" (MB_YESNO). Returns IDOK, IDYES or IDNO.
+  int MessageBox(const std::string& text, const std::string& caption, int flags);
+  // While set, answers every MessageBox instead of a person, given its text, caption and flags.
+  std::function<int(const std::string& text, const std::string& caption, int flags)> messageBoxAnswerer;
+
+  // Tests turn the modal boxes off and read the messages instead; a MessageBox then takes its default
+  // answer, unless messageBoxAnswerer gives one.
   void setErrorBoxShown(bool shown) { errorBoxShown_ = shown; }
   const std::vector<std::string>& shownErrors() const { return shownErrors_; }
   void clearShownErrors() { shownErrors_.clear(); }
@@ -59,8 +76,11 @@ class TApplication : public TComponent {
   // Handles the pending events (the view updates of list boxes among them).
   void ProcessMessages();
 
-  // True when a window can be shown: a display, or a Qt platform that needs none, is configured.
-  static bool displayAvailable(int argc, char** argv);
+  // Whether a window can be shown. `missing`: Qt's platform needs a display server and none is named
+  // (DISPLAY, WAYLAND_DISPLAY); `unreachable`: the X server named (by -display or DISPLAY) does not answer
+  // where Qt would use it. Platforms that need no display server (offscreen, vnc, eglfs) are `available`.
+  enum class DisplayState { available, missing, unreachable };
+  static DisplayState displayState(int argc, char** argv);
 
  private:
   std::unique_ptr<QApplication> qt_;

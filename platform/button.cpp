@@ -1,6 +1,8 @@
 #include "platform/button.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -9,8 +11,28 @@
 
 // ---- TButton -----------------------------------------------------------------------------------------
 
+namespace {
+
+// A push button that Return and Enter (the keypad's too) click while it has the focus, as Space does.
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+      QPushButton::keyPressEvent(event);
+      return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) click();  // a held key clicks once: a click may run for long
+  }
+};
+
+}  // namespace
+
 TButton::TButton(TForm& form, std::string name)
-    : TCaptionedControl(form, std::move(name), new QPushButton(form.widget()), clBtnFace),
+    : TCaptionedControl(form, std::move(name), new PushButton(form.widget()), clBtnFace),
       button_(static_cast<QPushButton*>(widget())) {
   QObject::connect(button_, &QPushButton::clicked, button_, [this] { clicked(); });
 }
@@ -24,7 +46,26 @@ void TButton::showCaption(const std::string& caption) {
 TRadioButton::TRadioButton(TForm& form, std::string name)
     : TCaptionedControl(form, std::move(name), new QRadioButton(form.widget()), form.color()),
       radio_(static_cast<QRadioButton*>(widget())) {
-  QObject::connect(radio_, &QRadioButton::clicked, radio_, [this] { clicked(); });
+  QObject::connect(radio_, &QRadioButton::clicked, radio_, [this] {
+    clickSeen_ = true;
+    clicked();
+  });
+  // Only the checked button of the group is a tab stop, as on the classic platform: Tab enters the group at
+  // it, the arrow keys move within the group.
+  radio_->setFocusPolicy(Qt::ClickFocus);
+  // Checked by other means than a click (assistive technology's "Toggle" action), it runs the handler as a
+  // click would, once the toggle is over; a click toggles first and then reports itself.
+  QObject::connect(radio_, &QRadioButton::toggled, radio_, [this](bool on) {
+    radio_->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+    if (!on || settingChecked_) return;
+    clickSeen_ = false;
+    QMetaObject::invokeMethod(
+        radio_,
+        [this] {
+          if (!clickSeen_ && radio_->isChecked()) clicked();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void TRadioButton::showCaption(const std::string& caption) {
@@ -36,7 +77,9 @@ bool TRadioButton::checked() const {
 }
 
 void TRadioButton::setChecked(bool checked) {
+  settingChecked_ = true;
   radio_->setChecked(checked);
+  settingChecked_ = false;
 }
 
 // ---- TCheckBox ---------------------------------------------------------------------------------------

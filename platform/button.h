@@ -10,6 +10,7 @@ class QPushButton;
 class QRadioButton;
 class QCheckBox;
 
+// A push button: a click, Space, Return or Enter runs onClick.
 class TButton : public TCaptionedControl {
  public:
   TButton(TForm& form, std::string name);
@@ -20,7 +21,8 @@ class TButton : public TCaptionedControl {
   QPushButton* button_;
 };
 
-// The radio buttons of one form form one group: checking one unchecks the others.
+// The radio buttons of one form form one group: checking one unchecks the others. A click runs onClick; so
+// does checking it by other means than a click or setChecked (assistive technology's "Toggle" action).
 class TRadioButton : public TCaptionedControl {
  public:
   TRadioButton(TForm& form, std::string name);
@@ -31,6 +33,8 @@ class TRadioButton : public TCaptionedControl {
  private:
   void showCaption(const std::string& caption) override;
   QRadioButton* radio_;
+  bool settingChecked_ = false;  // setChecked runs no handler
+  bool clickSeen_ = false;       // the last toggle was part of a click
 };
 
 class TCheckBox : public TCaptionedControl {

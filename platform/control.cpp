@@ -43,15 +43,22 @@ void TControl::setColor(TColor color) {
 
 void TControl::applyPalette() {
   QPalette palette = widget_->palette();
-  const QColor text = toQColor(font_.color);
+  const QColor background = toQColor(color_);
+  const bool systemText = (font_.color & 0xFF000000) != 0;
+  const QColor text =
+      textChosenForBackground() && systemText ? textColourOn(background) : toQColor(font_.color);
   palette.setColor(QPalette::WindowText, text);
   palette.setColor(QPalette::Text, text);
   palette.setColor(QPalette::ButtonText, text);
-  const QColor background = toQColor(color_);
   palette.setColor(QPalette::Base, background);
   palette.setColor(QPalette::Window, background);
   palette.setColor(QPalette::Button, background);
   widget_->setPalette(palette);
+}
+
+void TControl::setAccessibleName(std::string name) {
+  accessibleName_ = std::move(name);
+  widget_->setAccessibleName(toQString(accessibleName_));
 }
 
 void TControl::clicked() {

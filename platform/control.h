@@ -83,6 +83,10 @@ class TControl : public TObject {
   int tabOrder() const { return tabOrder_; }
   void setTabOrder(int order) { tabOrder_ = order; }
 
+  // What assistive technology (a screen reader) calls the control; empty for its caption or its label's.
+  const std::string& accessibleName() const { return accessibleName_; }
+  void setAccessibleName(std::string name);
+
   // Runs when the control is clicked, through the application's dispatch point.
   TNotifyEvent onClick;
 
@@ -93,10 +97,13 @@ class TControl : public TObject {
   TControl(TForm& form, std::string name, QWidget* widget, TColor defaultColor);
   // Runs onClick for a click on the widget; exceptions end in the application's error box.
   void clicked();
-
- private:
+  // True for a control whose background the layout fixes and whose text must be readable on it whatever
+  // the font's colour: a system text colour then gives way to black or white, whichever stands out more.
+  virtual bool textChosenForBackground() const { return false; }
+  // Sets the widget's palette from the font's and the control's colours.
   void applyPalette();
 
+ private:
   std::string name_;
   QWidget* widget_;
   TBounds bounds_;
@@ -104,6 +111,7 @@ class TControl : public TObject {
   TFont font_;
   TColor color_;
   int tabOrder_ = -1;
+  std::string accessibleName_;
 };
 
 // A control that shows a caption: label, button, radio button, check box.

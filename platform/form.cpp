@@ -1,16 +1,46 @@
 #include "platform/form.h"
 
+#include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
-
 #include <algorithm>
 
 #include "platform/application.h"
 #include "platform/qt_bridge.h"
 
+TBounds placeOnScreen(const TBounds& wanted, const TBounds& available) {
+  const auto along = [](int start, int size, int areaStart, int areaSize) {
+    if (start + size > areaStart + areaSize) start = areaStart + areaSize - size;
+    return std::max(start, areaStart);
+  };
+  return {along(wanted.left, wanted.width, available.left, available.width),
+          along(wanted.top, wanted.height, available.top, available.height), wanted.width, wanted.height};
+}
+
+namespace {
+
+// The widget of a form. To assistive technology it is a window (a frame, named by its title), where a plain
+// QWidget would be reported as a filler; its own class name lets that be said before any other factory
+// answers for "QWidget".
+class FormWidget : public QWidget {
+  Q_OBJECT
+};
+
+QAccessibleInterface* formAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("FormWidget") || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+}  // namespace
+
 TForm::TForm(TComponent* owner)
-    : TComponent(owner), widget_(std::make_unique<QWidget>()), color_(clBtnFace) {
+    : TComponent(owner), widget_(std::make_unique<FormWidget>()), color_(clBtnFace) {
+  static const bool factoryInstalled = (QAccessible::installFactory(formAccessible), true);
+  (void)factoryInstalled;
   widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+  widget_->setPalette(formPalette());
   widget_->setAutoFillBackground(true);
   setColor(color_);
   setFont(font_);
@@ -45,9 +75,26 @@ void TForm::runOnCreate() {
   if (onCreate) Application->dispatch([this] { onCreate(this); });
 }
 
-void TForm::show() { widget_->show(); }
+void TForm::show() {
+  if (!shownOnce_) moveOntoScreen();
+  shownOnce_ = true;
+  widget_->show();
+}
 
-void TForm::close() { widget_->close(); }
+// The screen under the place asked for, else the primary one; sizes in the screen's logical pixels, which a
+// scale factor makes fewer.
+void TForm::moveOntoScreen() {
+  QScreen* screen = QGuiApplication::screenAt(QPoint(bounds_.left, bounds_.top));
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const TBounds placed = placeOnScreen(bounds_, {area.x(), area.y(), area.width(), area.height()});
+  widget_->move(placed.left, placed.top);
+}
+
+void TForm::close() {
+  widget_->close();
+}
 
 std::vector<TControl*> TForm::controls() const {
   std::vector<TControl*> result;
@@ -70,5 +117,8 @@ void TForm::applyTabOrder() {
   }
   std::stable_sort(chain.begin(), chain.end(),
                    [](const TControl* a, const TControl* b) { return a->tabOrder() < b->tabOrder(); });
-  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1]->widget(), chain[i]->widget());
+  for (std::size_t i = 1; i < chain.size(); ++i)
+    QWidget::setTabOrder(chain[i - 1]->widget(), chain[i]->widget());
 }
+
+#include "form.moc"

@@ -10,6 +10,12 @@
 
 class QWidget;
 
+// Where a window goes that asks for the outer place and size `wanted` on a screen whose free area (without
+// panels and docks) is `available`: at the place asked for where it fits; otherwise moved, along each axis
+// on its own, so that as much of it as fits lies on the area and its left and top edges never leave it,
+// so that its title bar stays on the screen. The size stays as wanted.
+TBounds placeOnScreen(const TBounds& wanted, const TBounds& available);
+
 class TForm : public TComponent {
  public:
   explicit TForm(TComponent* owner);
@@ -34,6 +40,8 @@ class TForm : public TComponent {
   TNotifyEvent onCreate;
   void runOnCreate();
 
+  // Shows the form; the first time at its place where it fits on the screen's free area, else moved as
+  // placeOnScreen says. Its size stays as set.
   void show();
   void close();
 
@@ -56,10 +64,13 @@ class TForm : public TComponent {
   static constexpr int frameHeight = 38;
 
  private:
+  void moveOntoScreen();
+
   std::unique_ptr<QWidget> widget_;
   std::vector<std::unique_ptr<TControl>> controls_;  // destroyed before widget_
   std::string caption_;
   TBounds bounds_;
   TColor color_;
   TFont font_;
+  bool shownOnce_ = false;
 };

@@ -14,3 +14,8 @@ TLabel::TLabel(TForm& form, std::string name)
 void TLabel::showCaption(const std::string& caption) {
   label_->setText(toQString(caption));
 }
+
+void TLabel::setFocusControl(TControl* control) {
+  focusControl_ = control;
+  label_->setBuddy(control != nullptr ? control->widget() : nullptr);
+}

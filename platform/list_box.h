@@ -22,6 +22,10 @@ class TListBox : public TControl {
   void setItemHeight(int height);
 
  private:
+  // Its backgrounds are fixed colours (yellow, lime, red) or the highlight colour: its lines are black or
+  // white, whichever reads better on them.
+  bool textChosenForBackground() const override { return true; }
+
   ListLines items_;
   QListView* view_;
   ListLinesModel* model_;  // a child of view_, deleted before items_ goes

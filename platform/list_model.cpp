@@ -32,7 +32,7 @@ ListLinesModel::~ListLinesModel() {
 }
 
 int ListLinesModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : shown_;
+  return parent.isValid() || hidden_ ? 0 : shown_;
 }
 
 QVariant ListLinesModel::data(const QModelIndex& index, int role) const {
@@ -56,10 +56,23 @@ void ListLinesModel::scheduleSync() {
       this, [this] { sync(); }, Qt::QueuedConnection);
 }
 
+void ListLinesModel::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  sync();
+  beginResetModel();
+  hidden_ = hidden;
+  endResetModel();
+}
+
 void ListLinesModel::sync() {
   syncPending_ = false;
   lines_.releaseViewRoom();  // the view lays the rows out next
   const int rows = rowsOf(lines_);
+  if (hidden_) {  // the view has no rows to be told of
+    shown_ = rows;
+    shownGeneration_ = lines_.generation();
+    return;
+  }
   if (lines_.generation() != shownGeneration_ || rows < shown_) {
     beginResetModel();
     shown_ = rows;

@@ -16,13 +16,19 @@ class ListLinesModel : public QAbstractListModel {
   void setItemHeight(int height);
   // Publishes pending changes to the view now.
   void sync();
+  // A list box that is hidden shows no lines: its view, and what assistive technology reads through it,
+  // then has none (otherwise the lines of a hidden box report themselves as showing). Shown again, it has
+  // every line.
+  void setHidden(bool hidden);
+  bool hidden() const { return hidden_; }
 
  private:
   void scheduleSync();
 
   ListLines& lines_;
   int itemHeight_;
-  int shown_ = 0;                   // rows the view knows of
+  int shown_ = 0;                  // rows the view knows of
   std::uint64_t shownGeneration_;  // lines_.generation() when shown_ was published
   bool syncPending_ = false;
+  bool hidden_ = false;
 };

@@ -20,6 +20,8 @@ TMemo::TMemo(TForm& form, std::string name)
     : TControl(form, std::move(name), new QPlainTextEdit(form.widget()), clWindow),
       text_(static_cast<QPlainTextEdit*>(widget())) {
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab and Shift+Tab move the focus on, as in the classic memo that is not told to want tabs.
+  text_->setTabChangesFocus(true);
   // What the user types becomes the memo's lines.
   QObject::connect(text_, &QPlainTextEdit::textChanged, text_, [this] {
     if (updating_) return;

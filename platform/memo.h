@@ -27,7 +27,7 @@ class MemoLines {
   std::vector<std::string> lines_;
 };
 
-// A multi-line text box with a vertical scroll bar; the user may edit it.
+// A multi-line text box with a vertical scroll bar; the user may edit it. Tab moves the focus on.
 class TMemo : public TControl {
  public:
   TMemo(TForm& form, std::string name);

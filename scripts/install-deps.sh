@@ -11,6 +11,7 @@ packages=(
   librsvg2-bin                      # renders the icon to PNG at build time
   qt6-translations-l10n             # Qt's own texts (standard buttons, error box) in Turkish
   fonts-liberation2                 # a sans-serif with the metrics the layout was drawn for
+  libxcb1-dev                       # window: asks the X server named whether it answers, before Qt starts
 )
 if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
   packages+=(xvfb xauth)            # no display: calvora runs under xvfb-run

@@ -18,6 +18,7 @@ packages=(
   attr                              # setfattr and getfattr: the list file tests' extended attributes
   debhelper lintian git             # the Debian package, built from the tree and checked (scripts/package.sh)
   locales                           # the user's number and time formats (tr_TR, en_US)
+  at-spi2-core python3-pyatspi dbus dbus-x11  # window: its accessible tree read over the accessibility bus
 )
 installMissing "${packages[@]}"
 

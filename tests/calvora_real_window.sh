@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real calvora on a real X server (Xvfb), driven as a person drives it: real mouse and key events
 # (xdotool, through the XTEST extension) type a row count into Edit1 and click "Rasgele sayi uret",
-# "Bilgiyi say" and "Bilgiyi hesapla"; the results are read back the way a person copies them (click into the
-# edit box, select all, copy) from the clipboard (xclip); a screenshot of the window is saved.
+# "Bilgiyi say" and "Bilgiyi hesapla"; then the same with the keyboard alone (Tab, Shift+Tab, Return, keypad
+# Enter), and a run that would take centuries answered "Hayır" by Enter. The results are read back the way a
+# person copies them (select all, copy) from the clipboard (xclip); a screenshot of the window is saved.
 # Skipped, with the reason, only where Xvfb cannot start.
 #
 # Usage: calvora_real_window.sh PROGRAM SCREENSHOT_DIR
@@ -130,6 +131,85 @@ typeInto "${edit3[@]}" "?"
 clickAt "${button4[@]}"
 computed=$(readText "${edit3[@]}")
 [[ $computed =~ ^-?[0-9]+$ && $computed == "$counted" ]] || fail "after \"Bilgiyi hesapla\", Edit3 reads \"$computed\", expected the whole number that \"Bilgiyi say\" wrote, \"$counted\""
+
+# The keyboard alone. Tab order: Edit1, Edit2, ListBox1, ListBox2, Button1, Edit3, ListBox3, Button2, Button3,
+# Memo1, Button4, ... RadioButton4, and round again. Each step presses its keys, one connection per key.
+keys() { # key...: pressed in turn
+  local key
+  for key in "$@"; do xdotool key --clearmodifiers "$key"; done
+}
+tabs() { # count [shift]: Tab, or Shift+Tab, that many times
+  local i
+  for ((i = 0; i < $1; i++)); do keys "${2:+shift+}Tab"; done
+}
+copyFocused() { # the text of the focused edit box or memo, through the clipboard
+  printf '\x01' | xclip -selection clipboard -i >/dev/null 2>&1
+  keys ctrl+a ctrl+c
+  local text
+  for _ in $(seq 600); do
+    text=$(xclip -selection clipboard -o 2>/dev/null)
+    [[ $text != $'\x01' ]] && {
+      printf '%s' "$text"
+      return 0
+    }
+    sleep 0.1
+  done
+  printf '(nothing copied within 60 s)'
+  return 1
+}
+
+# From Edit3 (the last edit box clicked) Shift+Tab five times reaches Edit1: type a row count there, Tab to
+# "Rasgele sayi uret" and press Return; Tab to "Bilgiyi say" and press keypad Enter; Shift+Tab back to Edit3.
+tabs 5 shift
+keys ctrl+a
+xdotool type --delay 15 12
+tabs 4
+keys Return
+tabs 1
+keys ctrl+a
+xdotool type --delay 15 "?"
+tabs 2
+keys KP_Enter
+tabs 2 shift
+counted=$(copyFocused)
+[[ $counted =~ ^-?[0-9]+$ ]] ||
+  fail "keyboard only: after a fill of 12 rows and \"Bilgiyi say\", Edit3 reads \"$counted\", not a whole number"
+# On through the memo (Tab leaves it) to "Bilgiyi hesapla", Enter, and back: the same sum, exactly.
+keys ctrl+a
+xdotool type --delay 15 "?"
+tabs 5
+keys Return
+tabs 5 shift
+computed=$(copyFocused)
+[[ $computed == "$counted" ]] ||
+  fail "keyboard only: after \"Bilgiyi hesapla\", Edit3 reads \"$computed\", expected \"$counted\" from \"Bilgiyi say\""
+
+# A run that would take centuries (Parça over 2,000,000 rows) asks first; Enter takes the default answer,
+# "Hayır", and Edit3 and the memo stay as they were.
+tabs 5 shift
+keys ctrl+a
+xdotool type --delay 15 2000000
+tabs 9
+memoBefore=$(copyFocused)
+tabs 2 shift
+keys Return
+question=$(timeout 30 xdotool search --sync --onlyvisible --name '^calvora - Uzun işlem$' 2>/dev/null | head -1)
+if [[ -z $question ]]; then
+  fail "\"Bilgiyi say\" over 2,000,000 rows showed no question within 30 s"
+else
+  keys Return
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^calvora - Uzun işlem$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^calvora - Uzun işlem$' >/dev/null 2>&1 && fail "the question stayed open after Enter"
+fi
+tabs 2 shift
+text=$(copyFocused)
+[[ $text == "$computed" ]] || fail "after the question answered \"Hayır\", Edit3 reads \"$text\", not \"$computed\""
+tabs 4
+text=$(copyFocused)
+[[ $text == "$memoBefore" ]] || fail "after the question answered \"Hayır\", the memo changed"
 
 kill -0 $calvoraPid 2>/dev/null || fail "calvora ended during the run: $(cat "$work/calvora.log")"
 

@@ -164,6 +164,7 @@ void TForm1::Button7Click(TObject* /*Sender*/) {
 // "Bilgiyi say": the selected workload's loops in doubles, the result in Edit3 and, with the start and end
 // times, in the memo.
 void TForm1::Button2Click(TObject* /*Sender*/) {
+  if (!confirmLongRun(engine::Handler::count)) return;
   int rowCount = StrToInt(Edit1->text());
   Edit3->setText("");
   rowCount = std::min(rowCount, engine::rowCap);
@@ -198,6 +199,7 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
 
 // "Bilgiyi oku": the selected workload in residues modulo the working primes, rebuilt into a number.
 void TForm1::Button3Click(TObject* /*Sender*/) {
+  if (!confirmLongRun(engine::Handler::read)) return;
   const int rowCount = std::min(StrToInt(Edit1->text()), engine::rowCap);
   engine::ResidueVector result{};
   const TTime start = Time();
@@ -261,6 +263,7 @@ void TForm1::Button4Click(TObject* /*Sender*/) {
 
 // "Bilgiyi topla": the selected workload by regrouped sums, one loop level less; the result only in the memo.
 void TForm1::Button5Click(TObject* /*Sender*/) {
+  if (!confirmLongRun(engine::Handler::sum)) return;
   int rowCount = StrToInt(Edit1->text());
   Edit3->setText("");
   rowCount = std::min(rowCount, engine::rowCap);

@@ -6,6 +6,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "window/engine/run_cost.h"
 #include "window/engine/window_block.h"
 #include "window/engine/workload.h"
 
@@ -78,6 +79,9 @@ class TForm1 : public TForm {
   residue::OperationTable& addTable;
   residue::OperationTable& subTable;
 
+  // What one innermost step of each handler's loops costs on this machine, measured on first need.
+  engine::RunCosts runCosts{*arrays_};
+
   // The modulus tables, built once by FormCreate.
   void buildPrimeTable();
   void buildModTables();
@@ -93,6 +97,10 @@ class TForm1 : public TForm {
   std::optional<engine::Workload> selectedWorkload() const;
 
  private:
+  // Before a run of the handler over Edit1's rows that would keep the window busy for longer than
+  // engine::longRunSeconds: asks, "Hayır" being the default, and is false unless the answer is "Evet". True
+  // at once for a shorter run, and for an Edit1 text the handler itself will reject.
+  bool confirmLongRun(engine::Handler handler);
   // Creates the 27 controls with their places, captions, fonts and colours, and wires the handlers.
   void createControls();
   // The lines of the list boxes that show the columns of `mekan`, column 0 first.

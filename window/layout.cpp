@@ -91,6 +91,18 @@ void TForm1::createControls() {
   RadioButton4 = place<TRadioButton>(*this, "RadioButton4", {8, 112, 113, 25}, 23, "Dalga", fontOf(clRed, 19, true));
   applyTabOrder();
 
+  // What a screen reader calls the controls without a caption: each edit box by its label, each list box by
+  // the column of `mekan` it shows, the memo and the progress bar by what they show.
+  Label1->setFocusControl(Edit1);
+  Label2->setFocusControl(Edit2);
+  Label3->setFocusControl(Edit3);
+  ListBox1->setAccessibleName("mekan sütun 0");
+  ListBox2->setAccessibleName("mekan sütun 1");
+  ListBox3->setAccessibleName("mekan sütun 2");
+  ListBox4->setAccessibleName("mekan sütun 3");
+  Memo1->setAccessibleName("Kod ve sonuçlar");
+  ProgressBar1->setAccessibleName("İlerleme");
+
   onCreate = [this](TObject* sender) { FormCreate(sender); };
   Button1->onClick = [this](TObject* sender) { Button1Click(sender); };
   Button2->onClick = [this](TObject* sender) { Button2Click(sender); };

@@ -1,6 +1,7 @@
 // calvora: the window program.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/application.h"
@@ -17,14 +18,32 @@ int startFailed(const Exception& error) {
   return EXIT_FAILURE;
 }
 
+// The X display asked for: the -display argument, else DISPLAY.
+const char* displayName(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-display") == 0) return argv[i + 1];
+  }
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr ? display : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!TApplication::displayAvailable(argc, argv)) {
-    std::fputs(
-        "calvora: bir ekran gerekiyor (DISPLAY tanımlı değil); ekransız çalıştırmak için: xvfb-run calvora\n",
-        stderr);
-    return EXIT_FAILURE;
+  switch (TApplication::displayState(argc, argv)) {
+    case TApplication::DisplayState::available:
+      break;
+    case TApplication::DisplayState::missing:
+      std::fputs(
+          "calvora: bir ekran gerekiyor (DISPLAY tanımlı değil); ekransız çalıştırmak için: xvfb-run "
+          "calvora\n",
+          stderr);
+      return EXIT_FAILURE;
+    case TApplication::DisplayState::unreachable:
+      std::fputs("calvora: ekrana bağlanılamadı (DISPLAY: ", stderr);
+      std::fputs(displayName(argc, argv), stderr);
+      std::fputs("); ekransız çalıştırmak için: xvfb-run calvora\n", stderr);
+      return EXIT_FAILURE;
   }
   int status = EXIT_SUCCESS;
   try {

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The real calvora as a screen reader meets it: on Xvfb, in its own session bus with the accessibility bus
+# (at-spi-bus-launcher) started, with Qt's accessibility on; calvora_accessibility.py reads the accessible
+# tree over the bus with pyatspi and checks it. Skipped, with the reason, only where Xvfb cannot start.
+#
+# Usage: calvora_accessibility.sh PROGRAM
+set -u
+program=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+skip=77
+
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed"
+  exit $skip
+fi
+launcher=
+for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+  [[ -x $candidate ]] && launcher=$candidate && break
+done
+# Debian's python3, which python3-pyatspi installs for, whatever python3 comes first on PATH.
+python=/usr/bin/python3
+missing=()
+[[ -n $launcher ]] || missing+=(at-spi2-core)
+command -v dbus-run-session >/dev/null || missing+=(dbus)
+"$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
+if ((${#missing[@]})); then
+  echo "FAIL: not installed: ${missing[*]} (scripts/install-test-deps.sh installs them)"
+  exit 1
+fi
+
+work=$(mktemp -d)
+xvfbPid=''
+cleanup() {
+  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfbPid=$!
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  kill -0 $xvfbPid 2>/dev/null || break
+  sleep 0.1
+done
+if [[ ! -s $work/display ]]; then
+  echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
+  exit $skip
+fi
+export DISPLAY=:$(head -1 "$work/display")
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+# Everything below runs on a session bus of its own, which ends with it.
+dbus-run-session -- bash -c '
+  launcher=$1 program=$2 python=$3 check=$4 work=$5
+  "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+  launcherPid=$!
+  (cd "$work" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$program") >"$work/calvora.log" 2>&1 &
+  calvoraPid=$!
+  timeout 150 "$python" "$check"
+  status=$?
+  kill -0 $calvoraPid 2>/dev/null || { echo "FAIL: calvora ended: $(cat "$work/calvora.log")"; status=1; }
+  kill $calvoraPid $launcherPid 2>/dev/null
+  wait
+  exit $status' bash "$launcher" "$program" "$python" "$here/calvora_accessibility.py" "$work" 2>"$work/bus.log"
+status=$?
+((status == 124)) && echo "FAIL: the check did not end within 150 s"
+((status == 0)) || sed 's/^/bus: /' "$work/bus.log"
+exit $status
