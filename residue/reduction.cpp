@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>

@@ -2,8 +2,8 @@
 // request counted into residue histograms in the same pass.
 #pragma once
 
-#include "residue/modulus_tables.h"
 #include "residue/histogram.h"
+#include "residue/modulus_tables.h"
 #include "window/engine/window_arrays.h"
 
 namespace engine {

@@ -1,5 +1,8 @@
 // The window: layout, start state and the random fill, driven through the real controls.
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -7,19 +10,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QApplication>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/conversions.h"
-#include "window/form1.h"
 #include "tests/window_fixture.h"
+#include "window/form1.h"
 
 namespace {
 
@@ -34,7 +33,9 @@ TEST_F(WindowTest, WindowCaptionPlaceAndSize) {
 
 TEST_F(WindowTest, EveryControlAsLaidOut) {
   const TFont formFont{};
-  const auto font = [](TColor color, int height, bool bold) { return TFont{"MS Sans Serif", height, color, bold}; };
+  const auto font = [](TColor color, int height, bool bold) {
+    return TFont{"MS Sans Serif", height, color, bold};
+  };
   struct Row {
     const char* name;
     std::string_view kind;
@@ -114,10 +115,10 @@ TEST_F(WindowTest, TabOrderRunsThroughTheControlsInLayoutOrder) {
     widget = widget->nextInFocusChain();  // also passes the inner widgets of scroll areas
   }
   const std::vector<std::string> expected = {
-      "Edit1",   "Edit2",   "ListBox1", "ListBox2", "Button1",      "Edit3",        "ListBox3",  "Button2",
-      "Button3", "Memo1",   "Button4",  "Button6",  "Button7",      "Button8",      "ListBox4",  "RadioButton1",
-      "RadioButton2", "CheckBox1", "RadioButton3", "CheckBox2", "Button5", "CheckBox3", "ProgressBar1",
-      "RadioButton4"};
+      "Edit1",        "Edit2",     "ListBox1", "ListBox2",     "Button1",      "Edit3",
+      "ListBox3",     "Button2",   "Button3",  "Memo1",        "Button4",      "Button6",
+      "Button7",      "Button8",   "ListBox4", "RadioButton1", "RadioButton2", "CheckBox1",
+      "RadioButton3", "CheckBox2", "Button5",  "CheckBox3",    "ProgressBar1", "RadioButton4"};
   EXPECT_EQ(chain, expected);
 }
 
@@ -205,7 +206,8 @@ TEST_F(WindowTest, NumberWidthSetsTheColumnRanges) {
     const char* width;
     std::int32_t below[engine::columns];
   };
-  for (const Case& c : {Case{"0", {1, 1, 1, 1}}, Case{"9", {9, 1, 1, 1}}, Case{"100000", {100000, 10001, 1001, 101}}}) {
+  for (const Case& c :
+       {Case{"0", {1, 1, 1, 1}}, Case{"9", {9, 1, 1, 1}}, Case{"100000", {100000, 10001, 1001, 101}}}) {
     form->Edit2->setText(c.width);
     click(form->Button1);
     std::int32_t largest[engine::columns] = {};
@@ -217,7 +219,8 @@ TEST_F(WindowTest, NumberWidthSetsTheColumnRanges) {
       }
     }
     // 299 draws reach near the top of each range.
-    for (int col = 0; col < engine::columns; ++col) EXPECT_GE(largest[col], c.below[col] * 9 / 10 - 1) << c.width;
+    for (int col = 0; col < engine::columns; ++col)
+      EXPECT_GE(largest[col], c.below[col] * 9 / 10 - 1) << c.width;
   }
 }
 

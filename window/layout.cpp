@@ -3,8 +3,12 @@
 
 namespace {
 
-TFont formFont() { return TFont{}; }
-TFont fontOf(TColor color, int height, bool bold) { return TFont{"MS Sans Serif", height, color, bold}; }
+TFont formFont() {
+  return TFont{};
+}
+TFont fontOf(TColor color, int height, bool bold) {
+  return TFont{"MS Sans Serif", height, color, bold};
+}
 
 template <class Control>
 Control* place(TForm1& form, const char* name, TBounds bounds, int tabOrder) {
@@ -15,7 +19,8 @@ Control* place(TForm1& form, const char* name, TBounds bounds, int tabOrder) {
 }
 
 template <class Control>
-Control* place(TForm1& form, const char* name, TBounds bounds, int tabOrder, const char* caption, TFont font) {
+Control* place(TForm1& form, const char* name, TBounds bounds, int tabOrder, const char* caption,
+               TFont font) {
   Control* control = place<Control>(form, name, bounds, tabOrder);
   control->setCaption(caption);
   control->setFont(font);
@@ -55,13 +60,15 @@ void TForm1::createControls() {
 
   constexpr int noTab = -1;
   Label1 = place<TLabel>(*this, "Label1", {8, 16, 120, 20}, noTab, "Dongu sayisi X", fontOf(clRed, 16, true));
-  Label2 = place<TLabel>(*this, "Label2", {16, 320, 95, 16}, noTab, "Sayı genişliği", fontOf(clGreen, 13, true));
+  Label2 =
+      place<TLabel>(*this, "Label2", {16, 320, 95, 16}, noTab, "Sayı genişliği", fontOf(clGreen, 13, true));
   Label3 = place<TLabel>(*this, "Label3", {240, 16, 61, 24}, noTab, "Sonuç", fontOf(clGreen, 19, true));
   Edit1 = placeEdit(*this, "Edit1", {144, 16, 89, 21}, 0, "100");
   Edit2 = placeEdit(*this, "Edit2", {16, 344, 97, 21}, 1, "100000");
   ListBox1 = placeListBox(*this, "ListBox1", {144, 48, 89, 441}, 2, clMenuHighlight);
   ListBox2 = placeListBox(*this, "ListBox2", {240, 48, 89, 441}, 3, clRed);
-  Button1 = place<TButton>(*this, "Button1", {8, 40, 121, 33}, 4, "Rasgele sayi uret", fontOf(clWindowText, 13, false));
+  Button1 = place<TButton>(*this, "Button1", {8, 40, 121, 33}, 4, "Rasgele sayi uret",
+                           fontOf(clWindowText, 13, false));
   Edit3 = placeEdit(*this, "Edit3", {344, 16, 473, 21}, 5, "1453");
   ListBox3 = placeListBox(*this, "ListBox3", {824, 48, 97, 441}, 6, clYellow);
   Button2 = place<TButton>(*this, "Button2", {8, 248, 121, 25}, 7, "Bilgiyi say", fontOf(clRed, 16, false));
@@ -69,26 +76,32 @@ void TForm1::createControls() {
   Memo1 = place<TMemo>(*this, "Memo1", {344, 48, 473, 441}, 9);
   Memo1->setFont(fontOf(clWindowText, 13, true));
   for (const char* line : memoStartLines) Memo1->lines().add(line);
-  Button4 = place<TButton>(*this, "Button4", {8, 400, 121, 33}, 10, "Bilgiyi hesapla", fontOf(clWindowText, 16, true));
+  Button4 = place<TButton>(*this, "Button4", {8, 400, 121, 33}, 10, "Bilgiyi hesapla",
+                           fontOf(clWindowText, 16, true));
   Button6 = place<TButton>(*this, "Button6", {824, 16, 97, 25}, 11, "Dosya yaz", formFont());
   Button7 = place<TButton>(*this, "Button7", {928, 16, 89, 25}, 12, "Dosya oku", formFont());
   Button8 = place<TButton>(*this, "Button8", {8, 80, 121, 25}, 13, "Listeyi doldur", formFont());
   ListBox4 = placeListBox(*this, "ListBox4", {928, 48, 89, 441}, 14, clLime);
   ListBox4->setVisible(false);
-  RadioButton1 = place<TRadioButton>(*this, "RadioButton1", {8, 144, 113, 25}, 15, "Parça", fontOf(clMaroon, 19, true));
+  RadioButton1 =
+      place<TRadioButton>(*this, "RadioButton1", {8, 144, 113, 25}, 15, "Parça", fontOf(clMaroon, 19, true));
   RadioButton1->setChecked(true);
-  RadioButton2 = place<TRadioButton>(*this, "RadioButton2", {8, 176, 113, 25}, 16, "Mekan", fontOf(clTeal, 19, true));
+  RadioButton2 =
+      place<TRadioButton>(*this, "RadioButton2", {8, 176, 113, 25}, 16, "Mekan", fontOf(clTeal, 19, true));
   CheckBox1 = place<TCheckBox>(*this, "CheckBox1", {16, 440, 97, 17}, 17, "n=n+e+c-d", formFont());
-  RadioButton3 = place<TRadioButton>(*this, "RadioButton3", {8, 208, 113, 25}, 18, "Zaman", fontOf(clBlue, 19, true));
+  RadioButton3 =
+      place<TRadioButton>(*this, "RadioButton3", {8, 208, 113, 25}, 18, "Zaman", fontOf(clBlue, 19, true));
   CheckBox2 = place<TCheckBox>(*this, "CheckBox2", {16, 472, 97, 17}, 19, "n=n+h*d", formFont());
-  Button5 = place<TButton>(*this, "Button5", {8, 288, 121, 25}, 20, "Bilgiyi topla", fontOf(clWindowText, 16, false));
+  Button5 = place<TButton>(*this, "Button5", {8, 288, 121, 25}, 20, "Bilgiyi topla",
+                           fontOf(clWindowText, 16, false));
   CheckBox3 = place<TCheckBox>(*this, "CheckBox3", {16, 496, 97, 17}, 21, "yaklasık", formFont());
   for (TCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) {
     box->setChecked(true);
     box->setVisible(false);
   }
   ProgressBar1 = place<TProgressBar>(*this, "ProgressBar1", {344, 496, 465, 17}, 22);
-  RadioButton4 = place<TRadioButton>(*this, "RadioButton4", {8, 112, 113, 25}, 23, "Dalga", fontOf(clRed, 19, true));
+  RadioButton4 =
+      place<TRadioButton>(*this, "RadioButton4", {8, 112, 113, 25}, 23, "Dalga", fontOf(clRed, 19, true));
   applyTabOrder();
 
   // What a screen reader calls the controls without a caption: each edit box by its label, each list box by

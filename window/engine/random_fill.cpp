@@ -42,4 +42,3 @@ void fillRandomRows(ValueTable& mekan, int rowCount, std::int32_t width, std::in
 }
 
 }  // namespace engine
-
