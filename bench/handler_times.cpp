@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   Application->Initialize(argc, argv);
   Application->setErrorBoxShown(false);
+  // The window asks before a click it expects to take longer than a minute; the driver has already decided
+  // to measure it (its own prediction keeps within the limit), so the answer is "Evet".
+  Application->messageBoxAnswerer = [](const std::string&, const std::string&, int) { return IDYES; };
   auto form = std::make_unique<TForm1>(Application);
   form->runOnCreate();
   form->Edit1->setText("2000000");
