@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/control.h"
+#include "platform/graphics.h"
 
 // The palette of every form: Qt's default light palette (the Fusion style's own), whatever palette the
 // desktop's theme gives, so that the colours a layout fixes (red, maroon, teal, blue captions on the face;

@@ -11,6 +11,9 @@ root=${1:?usage: include_check.sh SOURCE_ROOT}
 cd "$root" || exit 1
 
 engineFolders=(window/engine residue memory files console)
+# The form layer's dispatch: a control reaches the application object, which reaches the form, which owns
+# the controls. Only these units may close a loop of includes.
+dispatchCircle=(platform/application platform/form platform/control)
 
 status=0
 fail() {
@@ -66,7 +69,7 @@ done <<<"$includes"
 
 # For every unit outside platform/, a search from what it includes: reaching it again closes a loop.
 for start in "${!units[@]}"; do
-  [[ $start == platform/* ]] && continue
+  [[ " ${dispatchCircle[*]} " == *" $start "* ]] && continue
   declare -A parent=()
   queue=()
   for next in ${successors[$start]:-}; do
@@ -99,5 +102,5 @@ for start in "${!units[@]}"; do
   unset parent
 done
 
-((status == 0)) && echo "includes: ${#units[@]} units, no loop outside platform/, engine folders free of Qt, platform/ and window/"
+((status == 0)) && echo "includes: ${#units[@]} units, no loop outside the form layer's dispatch, engine folders free of Qt, platform/ and window/"
 exit $status
