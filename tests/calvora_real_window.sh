@@ -38,20 +38,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfbPid=$!
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  kill -0 $xvfbPid 2>/dev/null || break
-  sleep 0.1
-done
-if [[ ! -s $work/display ]]; then
-  echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
-  exit $skip
-fi
-DISPLAY=:$(head -1 "$work/display")
-export DISPLAY
+source "$(dirname "$0")/xvfb_start.sh"
+startXvfb
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 (cd "$work" && exec "$program") >"$work/calvora.log" 2>&1 &

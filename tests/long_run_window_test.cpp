@@ -42,20 +42,6 @@ class LongRunTest : public WindowTest {
       form->runCosts.setSecondsPerStep(static_cast<LoopNest>(n), seconds);
   }
 
-  TRadioButton* radio(engine::Workload workload) const {
-    switch (workload) {
-      case engine::Workload::dalga:
-        return form->RadioButton4;
-      case engine::Workload::parca:
-        return form->RadioButton1;
-      case engine::Workload::mekan:
-        return form->RadioButton2;
-      case engine::Workload::zaman:
-        return form->RadioButton3;
-    }
-    return nullptr;
-  }
-
   // What a click may change: the controls it reports in and the arrays it writes.
   struct State {
     std::vector<std::string> memo;
@@ -112,7 +98,7 @@ TEST_F(LongRunTest, HayirLeavesEverythingAsItWas) {
   setCosts(1.0);
   for (const Button& button : buttons) {
     for (const engine::Workload workload : workloads) {
-      click(radio(workload));
+      click(radioButton(workload));
       const std::string what = std::string(button.caption) + ", workload " + std::to_string(int(workload));
       form->ProgressBar1->setMax(50);
       form->ProgressBar1->setPosition(7);
@@ -136,7 +122,7 @@ TEST_F(LongRunTest, HayirLeavesEverythingAsItWas) {
 TEST_F(LongRunTest, EvetRunsAsWithoutTheQuestion) {
   for (const Button& button : buttons) {
     for (const engine::Workload workload : workloads) {
-      click(radio(workload));
+      click(radioButton(workload));
       const std::string what = std::string(button.caption) + ", workload " + std::to_string(int(workload));
       setCosts(1e-12);
       questions.clear();

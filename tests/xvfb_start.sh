@@ -1,0 +1,18 @@
+# Sourced by the tests that need an X server of their own: startXvfb starts Xvfb on a display it picks
+# itself, sets xvfbPid and exports DISPLAY; where Xvfb cannot start, it exits with status 77 (a skip).
+# Needs $work, a scratch folder the caller removes.
+startXvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfbPid=$!
+  for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfbPid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ ! -s $work/display ]]; then
+    echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
+    exit 77
+  fi
+  DISPLAY=:$(head -1 "$work/display")
+  export DISPLAY
+}
