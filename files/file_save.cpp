@@ -173,10 +173,10 @@ struct FileSave::State {
   }
 
   // Keeps the old content in a journal and reserves room for the new one.
-  void prepareInPlace() {
+  void prepareInPlace(bool besideAllowed = true) {
     Journal::Refusal refusal;
     journal = Journal::keep(target.get(), identity, place, static_cast<std::uint64_t>(targetStatus.st_size),
-                            refusal);
+                            besideAllowed, refusal);
     if (!journal) {
       if (refusal.nowhere) {
         const std::string state = stateFolder();
@@ -190,6 +190,13 @@ struct FileSave::State {
     bool extended = false;
     const int error = reserveKeepingSize(target.get(), size, extended);
     touched = extended;
+    if ((error == ENOSPC || error == EDQUOT) && journal->beside()) {
+      // The journal took the room the new content needs: the state folder may have room for it.
+      if (journal->remove() == 0) {
+        journal.reset();
+        return prepareInPlace(false);
+      }
+    }
     if (error != 0) failInPlace(error);
     way = SaveWay::inPlace;
   }
@@ -249,7 +256,7 @@ struct FileSave::State {
   // Puts the new file in the old one's place in one step, and makes sure it was the old file it replaced.
   SaveWay replace() {
     const int folder = place.folder.get();
-    const std::string& temporary = staging.temporaryName();
+    const std::string temporary = staging.temporaryName();
     if (::renameat2(folder, temporary.c_str(), folder, place.name.c_str(), RENAME_EXCHANGE) != 0) {
       const int error = errno;
       if (error == ENOENT) fail(movedText, error);

@@ -32,9 +32,10 @@ class Journal {
   };
 
   // Copies the first `size` bytes of `file` (the file `identity` and `place` describe) into a new journal,
-  // puts it on disk and seals it. Nullopt and `refusal` filled when no place takes it.
+  // beside the file when `besideAllowed` and the folder takes it, else in the state folder; puts it on
+  // disk and seals it. Nullopt and `refusal` filled when no place takes it.
   static std::optional<Journal> keep(int file, const FileIdentity& identity, const FilePlace& place,
-                                     std::uint64_t size, Refusal& refusal);
+                                     std::uint64_t size, bool besideAllowed, Refusal& refusal);
 
   // Finds the journal a killed save of this file left, sealed or not.
   static std::optional<Journal> find(const FileIdentity& identity, const FilePlace& place);
@@ -48,6 +49,7 @@ class Journal {
   int openContent() const;
 
   bool sealed() const { return sealed_; }
+  bool beside() const { return beside_; }
 
  private:
   Journal() = default;
@@ -58,6 +60,7 @@ class Journal {
   std::string name_;
   std::uint64_t size_ = 0;
   bool sealed_ = false;
+  bool beside_ = false;
 };
 
 // Under the lock of `file`, held for writing: puts back what a killed save of it left. 0 or the errno.
