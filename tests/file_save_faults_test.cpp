@@ -222,7 +222,9 @@ TEST_F(FileSaveFaults, KilledAtEveryStepLeavesOneWholeTable) {
       EXPECT_EQ(whichTable(readBack(file)), table) << "a second read, after step " << k;
       // The next save cleans up what the killed one left.
       const SaveWay again = saveInPieces(file);
-      if (way.way != SaveWay::created) EXPECT_EQ(again, way.way) << "after step " << k;
+      if (way.way != SaveWay::created) {
+        EXPECT_EQ(again, way.way) << "after step " << k;
+      }
       std::set<std::string> expected = before;
       expected.insert("hizlist.txt");
       EXPECT_EQ(entries(dir.path()), expected) << "after step " << k;
