@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,7 @@ namespace files {
 bool identify(int fd, FileIdentity& identity) {
   struct statx status {};
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &status) != 0) return false;
-  identity.device = (std::uint64_t{status.stx_dev_major} << 32) | status.stx_dev_minor;
+  identity.device = makedev(status.stx_dev_major, status.stx_dev_minor);  // as st_dev tells it
   identity.inode = status.stx_ino;
   const bool born = (status.stx_mask & STATX_BTIME) != 0;
   identity.bornSeconds = born ? status.stx_btime.tv_sec : 0;

@@ -27,14 +27,12 @@ constexpr const char* movedText = "dosya kaydedilirken taşındı, silindi ya da
 constexpr const char* unconfirmedTail = "Yeni içerik dosyada, ama diske yazıldığı doğrulanamadı.";
 constexpr int lockAttempts = 100;  // times the name may change under us while we wait for its lock
 
-// A write beyond the file size limit fails with EFBIG, as a full disk fails, instead of ending the program.
+// A write beyond the file size limit fails with EFBIG, as a full disk fails, instead of ending the program
+// on SIGXFSZ. A handler the program set stays.
 void ignoreFileSizeSignal() {
-  static const bool ignored = [] {
-    struct sigaction current {};
-    return ::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-           ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  }();
-  (void)ignored;
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+    (void)::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Closes a second descriptor of the open file: what close reports (a write the file system could not
