@@ -106,6 +106,9 @@ ordinary-user)
     echo "skipped: needs root to act as nobody" >&2
     exit 77
   fi
+  # nobody's state folder, where the journal of a save in place goes when the file's folder cannot take it
+  export XDG_STATE_HOME=$scratch/state
+  mkdir -m 777 "$XDG_STATE_HOME"
   # folder mode : what nobody may do there
   for folder in 1777 0777 0755; do
     work=$scratch/folder-$folder
@@ -119,8 +122,18 @@ ordinary-user)
     [[ $(wc -l <"$work/hizlist.txt") == 3 ]] || fail "folder $folder: $(wc -l <"$work/hizlist.txt") rows"
     [[ $(stat -c %U:%G:%a "$work/hizlist.txt") == root:root:666 ]] ||
       fail "folder $folder: now $(stat -c %U:%G:%a "$work/hizlist.txt")"
-    [[ $(find "$work" -name ".hizlist.txt.*" | wc -l) == 0 ]] || fail "folder $folder: temporary files left"
+    [[ $(find "$work" "$XDG_STATE_HOME" -name "*hizlist.txt.*" | wc -l) == 0 ]] ||
+      fail "folder $folder: temporary files or journals left"
   done
+  # Where neither the folder nor the state folder may take the journal, the save in place is refused.
+  chmod 755 "$XDG_STATE_HOME"
+  rm -rf "$XDG_STATE_HOME/calvora"
+  work=$scratch/folder-0755
+  cp "$work/hizlist.txt" "$scratch/before"
+  run "2 3 1 5 0" 65534
+  grep -qF "kaydedildi" <<<"$out" && fail "no place for the journal: confirmed"
+  [[ $err == *"eski içeriğinin yedeği için yazılabilir bir yer yok"* ]] || fail "no place for the journal: $err"
+  cmp -s "$work/hizlist.txt" "$scratch/before" || fail "no place for the journal: changed"
   # A read-only file is refused, and stays as it was.
   work=$scratch/folder-0777
   chmod 444 "$work/hizlist.txt"

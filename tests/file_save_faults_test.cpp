@@ -135,7 +135,7 @@ std::string readBack(const fs::path& path) {
 std::string whichTable(const std::string& text) {
   if (text == oldContent) return "old";
   if (text == newContent) return "new";
-  return "torn (" + std::to_string(text.size()) + " bytes)";
+  return "torn (" + std::to_string(text.size()) + " bytes) " + text.substr(0, 20);
 }
 
 std::set<std::string> entries(const fs::path& folder) {
@@ -215,7 +215,11 @@ TEST_F(FileSaveFaults, KilledAtEveryStepLeavesOneWholeTable) {
       const std::string table = whichTable(readBack(file));
       const bool created = way.way == SaveWay::created;
       EXPECT_TRUE(table == "new" || (created ? !fs::exists(file) : table == "old"))
-          << "killed before step " << k << ": " << table;
+          << "killed before step " << k << ": " << table << " " << [&] {
+               std::string all;
+               for (const auto& e : entries(dir.path())) all += e + " ";
+               return all;
+             }();
       if (fs::exists(dir.path() / "ikinci.txt")) {
         EXPECT_EQ(whichTable(dir.read("ikinci.txt")), table) << "the other link, after step " << k;
       }
