@@ -1,14 +1,20 @@
 // The list file and the full listing at X = 2,000,000, timed through the handlers: "Listeyi doldur" with
-// the resident memory it adds and its views scrolled to the last line, "Dosya yaz" and "Dosya oku".
+// the resident memory it adds and its views scrolled to the last line, "Dosya yaz" and "Dosya oku", each
+// of the last two beside the plain way of doing the same in the same run (std::to_chars into one buffer,
+// one write, fsync and rename; one read and std::from_chars over the buffer).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QListView>
 #include <QScrollBar>
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -184,6 +190,142 @@ void BM_DosyaOkuClickInFreshWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DosyaOkuClickInFreshWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the plain ways, side by side -----------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A buffer that holds the whole file, every page touched before timing, as the window keeps its arrays.
+std::vector<char> touchedBuffer(std::size_t size) {
+  return std::vector<char>(size, '\0');
+}
+
+// The plain save: every value by std::to_chars into one buffer, one write of a new file, fsync, rename
+// over the name.
+void plainWrite(const engine::ValueTable& mekan, int rows, std::vector<char>& buffer, const char* name) {
+  char* out = buffer.data();
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < engine::columns; ++c) {
+      out = std::to_chars(out, out + 11, mekan[r][c]).ptr;
+      *out++ = c + 1 < engine::columns ? '\t' : '\n';
+    }
+  }
+  const std::string temporary = std::string(name) + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const auto size = static_cast<std::size_t>(out - buffer.data());
+  if (fd < 0 || ::write(fd, buffer.data(), size) != static_cast<ssize_t>(size) || ::fsync(fd) != 0 ||
+      ::close(fd) != 0 || ::rename(temporary.c_str(), name) != 0)
+    std::abort();
+}
+
+// The plain read: one read of the whole file, std::from_chars over the buffer into the table. Returns the
+// number of values.
+std::size_t plainRead(const char* name, std::vector<char>& buffer, engine::ValueTable& table) {
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  const ssize_t size = ::read(fd, buffer.data(), buffer.size());
+  ::close(fd);
+  if (size < 0) std::abort();
+  const char* p = buffer.data();
+  const char* const end = p + size;
+  std::size_t k = 0;
+  for (;;) {
+    while (p != end && (*p == '\t' || *p == '\n' || *p == ' ')) ++p;
+    std::int32_t value = 0;
+    const auto [next, error] = std::from_chars(p, end, value);
+    if (error != std::errc() || k == std::size_t{engine::tableRows} * engine::columns) break;
+    table[k / engine::columns][k % engine::columns] = value;
+    ++k;
+    p = next;
+  }
+  return k;
+}
+
+// "Dosya yaz" and the plain save, alternately in each run; the time is the handler's, the counters give
+// both medians and their ratio. `inPlace`: the file has a second hard link, so it is saved in place.
+void dosyaYazBesidePlain(benchmark::State& state, bool inPlace) {
+  const WorkingFolder folder;
+  auto form = filledWindow();
+  std::vector<char> buffer = touchedBuffer(std::size_t{engine::rowCap} * engine::columns * 12);
+  form->Button6Click(nullptr);
+  if (inPlace) std::filesystem::create_hard_link(engine::listFileName, "ikinci.txt");
+  plainWrite(form->mekan, engine::rowCap, buffer, "plain.txt");
+  std::vector<double> handler;
+  std::vector<double> plain;
+  for (auto _ : state) {
+    handler.push_back(millisecondsOf([&] { form->Button6Click(nullptr); }));
+    plain.push_back(millisecondsOf([&] { plainWrite(form->mekan, engine::rowCap, buffer, "plain.txt"); }));
+    state.SetIterationTime(handler.back() / 1000);
+  }
+  if (fileContent(engine::listFileName) != fileContent("plain.txt"))
+    state.SkipWithError("the file differs from the one written plainly");
+  if (inPlace && std::filesystem::hard_link_count(engine::listFileName) != 2)
+    state.SkipWithError("the file was not saved in place");
+  state.counters["handler_ms"] = median(handler);
+  state.counters["plain_ms"] = median(plain);
+  state.counters["ratio"] = median(handler) / median(plain);
+}
+
+void BM_DosyaYazBesidePlain(benchmark::State& state) {
+  dosyaYazBesidePlain(state, false);
+}
+BENCHMARK(BM_DosyaYazBesidePlain)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_DosyaYazInPlaceBesidePlain(benchmark::State& state) {
+  dosyaYazBesidePlain(state, true);
+}
+BENCHMARK(BM_DosyaYazInPlaceBesidePlain)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// "Dosya oku", the engine's read alone (what the handler calls, without listing the first rows in the
+// boxes) and the plain read, alternately in each run.
+void BM_DosyaOkuBesidePlain(benchmark::State& state) {
+  const WorkingFolder folder;
+  auto form = filledWindow();
+  form->Button6Click(nullptr);
+  const std::vector<std::int32_t> written(&form->mekan[0][0], &form->mekan[engine::rowCap][0]);
+  std::vector<char> buffer = touchedBuffer(std::filesystem::file_size(engine::listFileName) + 1);
+  // A table as large as `mekan`, touched before timing.
+  std::vector<std::int32_t> plainCells(std::size_t{engine::tableRows} * engine::columns, 1);
+  auto& plainTable = *reinterpret_cast<engine::ValueTable*>(plainCells.data());
+  std::vector<double> handler;
+  std::vector<double> engineOnly;
+  std::vector<double> plain;
+  std::size_t plainValues = 0;
+  bool engineRight = true;
+  for (auto _ : state) {
+    handler.push_back(millisecondsOf([&] {
+      form->Edit1->setText("0");
+      form->Button7Click(nullptr);
+    }));
+    engineOnly.push_back(millisecondsOf([&] {
+      const auto loaded = engine::loadListFile(engine::listFileName, form->mekan, nullptr);
+      engineRight = engineRight && loaded && loaded->read.rows() == engine::rowCap;
+    }));
+    plain.push_back(millisecondsOf([&] { plainValues = plainRead(engine::listFileName, buffer, plainTable); }));
+    state.SetIterationTime(handler.back() / 1000);
+  }
+  if (form->Edit1->text() != rowCount || !engineRight ||
+      !std::equal(written.begin(), written.end(), &form->mekan[0][0]))
+    state.SkipWithError("the table read back differs from the one written");
+  if (plainValues != written.size() || !std::equal(written.begin(), written.end(), &plainTable[0][0]))
+    state.SkipWithError("the plain read differs from the table written");
+  state.counters["handler_ms"] = median(handler);
+  state.counters["engine_ms"] = median(engineOnly);
+  state.counters["plain_ms"] = median(plain);
+  state.counters["ratio"] = median(handler) / median(plain);
+  state.counters["engine_ratio"] = median(engineOnly) / median(plain);
+}
+BENCHMARK(BM_DosyaOkuBesidePlain)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -27,6 +27,10 @@ constexpr const char* movedText = "dosya kaydedilirken taşındı, silindi ya da
 constexpr const char* unconfirmedTail = "Yeni içerik dosyada, ama diske yazıldığı doğrulanamadı.";
 constexpr int lockAttempts = 100;  // times the name may change under us while we wait for its lock
 
+bool isNoRoom(int error) {
+  return error == ENOSPC || error == EDQUOT;
+}
+
 // A write beyond the file size limit fails with EFBIG, as a full disk fails, instead of ending the program
 // on SIGXFSZ. A handler the program set stays.
 void ignoreFileSizeSignal() {
@@ -48,7 +52,7 @@ int closeResult(int fd) {
 struct FileSave::State {
   std::filesystem::path path;
   std::string shownName;
-  std::uint64_t size = 0;
+  std::optional<std::uint64_t> size;  // announced, nullopt when the bytes written tell it
   std::uint64_t written = 0;
   SaveWay way = SaveWay::created;
   bool targetExisted = false;  // a regular file was there: the failure messages say it is kept
@@ -161,9 +165,9 @@ struct FileSave::State {
       staging.discard();
       return false;
     }
-    if (const int error = reserve(staging.fd(), size)) {
+    if (const int error = size ? reserve(staging.fd(), *size) : 0) {
       staging.discard();
-      if (error == ENOSPC || error == EDQUOT) return false;
+      if (isNoRoom(error)) return false;
       fail(error);
     }
     way = SaveWay::replaced;
@@ -186,7 +190,7 @@ struct FileSave::State {
       fail(refusal.error);
     }
     bool extended = false;
-    const int error = reserveKeepingSize(target.get(), size, extended);
+    const int error = size ? reserveKeepingSize(target.get(), *size, extended) : 0;
     touched = extended;
     if ((error == ENOSPC || error == EDQUOT) && journal->beside()) {
       // The journal took the room the new content needs: the state folder may have room for it.
@@ -211,7 +215,7 @@ struct FileSave::State {
       const int error = errno;
       fail(error == EACCES ? "klasöre yazma izni yok" : systemErrorText(error), error);
     }
-    if (const int error = reserve(staging.fd(), size)) fail(error);
+    if (const int error = size ? reserve(staging.fd(), *size) : 0) fail(error);
     way = SaveWay::created;
   }
 
@@ -223,7 +227,7 @@ struct FileSave::State {
   // The new content is written in place: it is put on disk, checked to be under the name still, and only
   // then is the journal given up.
   SaveWay commitInPlace() {
-    if (::ftruncate(target.get(), static_cast<off_t>(size)) != 0) failInPlace(errno);
+    if (::ftruncate(target.get(), static_cast<off_t>(written)) != 0) failInPlace(errno);
     if (const int error = syncFile(target.get())) failInPlace(error);
     if (!nameLeadsTo(path, targetStatus)) failInPlace(movedText, ENOENT);
     if (const int error = closeResult(target.get())) failInPlace(error);
@@ -245,7 +249,7 @@ struct FileSave::State {
     }
     prepareInPlace();
     touched = true;
-    if (const int error = copyBytes(staging.heldFd(), 0, target.get(), 0, size)) failInPlace(error);
+    if (const int error = copyBytes(staging.heldFd(), 0, target.get(), 0, written)) failInPlace(error);
     const SaveWay result = commitInPlace();
     staging.discard();
     return result;
@@ -291,8 +295,17 @@ struct FileSave::State {
     return way;
   }
 
+  // A write or fsync of the temporary file failed with `error`.
+  [[noreturn]] void failReplacement(int error) {
+    if (!size && way == SaveWay::replaced && isNoRoom(error)) {
+      staging.discard();
+      throw NoRoomForACopy{};
+    }
+    fail(error);
+  }
+
   SaveWay commitThroughTemporary() {
-    if (const int error = syncFile(staging.fd())) fail(error);
+    if (const int error = syncFile(staging.fd())) failReplacement(error);
     if (const int error = staging.closeWritten()) fail(error);
     if (way == SaveWay::replaced) {
       replace();
@@ -312,6 +325,12 @@ struct FileSave::State {
 };
 
 FileSave::FileSave(const std::filesystem::path& path, std::string shownName, std::uint64_t size)
+    : FileSave(path, std::move(shownName), std::optional<std::uint64_t>(size)) {}
+
+FileSave::FileSave(const std::filesystem::path& path, std::string shownName)
+    : FileSave(path, std::move(shownName), std::optional<std::uint64_t>()) {}
+
+FileSave::FileSave(const std::filesystem::path& path, std::string shownName, std::optional<std::uint64_t> size)
     : state_(std::make_unique<State>()) {
   ignoreFileSizeSignal();
   State& s = *state_;
@@ -332,25 +351,48 @@ FileSave::~FileSave() = default;
 
 void FileSave::write(std::string_view bytes) {
   State& s = *state_;
-  if (s.committed || bytes.size() > s.size - s.written)
+  if (s.committed || (s.size && bytes.size() > *s.size - s.written))
     throw std::logic_error("FileSave: more bytes than announced");
   if (s.way == SaveWay::inPlace) {
     s.writeInPlace(bytes, s.written);
   } else if (const int error = writeAllAt(s.staging.fd(), bytes, s.written)) {
-    s.fail(error);
+    s.failReplacement(error);
   }
   s.written += bytes.size();
 }
 
 SaveWay FileSave::commit() {
   State& s = *state_;
-  if (s.committed || s.written != s.size) throw std::logic_error("FileSave: fewer bytes than announced");
+  if (s.committed || (s.size && s.written != *s.size))
+    throw std::logic_error("FileSave: fewer bytes than announced");
   return s.way == SaveWay::inPlace ? s.commitInPlace() : s.commitThroughTemporary();
+}
+
+void FileSave::restartInPlace() {
+  State& s = *state_;
+  if (s.committed || s.staging.exists() || s.way != SaveWay::replaced)
+    throw std::logic_error("FileSave: no replacement to restart in place");
+  s.written = 0;
+  s.prepareInPlace();
 }
 
 SaveWay saveFile(const std::filesystem::path& path, const std::string& shownName, std::string_view content) {
   FileSave file(path, shownName, content.size());
   file.write(content);
+  return file.commit();
+}
+
+SaveWay saveFile(const std::filesystem::path& path, const std::string& shownName,
+                 const std::function<void(const ContentWriter& write)>& produce) {
+  FileSave file(path, shownName);
+  const ContentWriter write = [&file](std::string_view piece) { file.write(piece); };
+  try {
+    produce(write);
+    return file.commit();
+  } catch (const FileSave::NoRoomForACopy&) {
+    file.restartInPlace();
+  }
+  produce(write);
   return file.commit();
 }
 
