@@ -144,30 +144,44 @@ std::set<std::string> entries(const fs::path& folder) {
   return names;
 }
 
+bool sizeKnown = true;  // saved through FileSave with the size announced, else through the size-less saveFile
+
 // Saves newContent in ten pieces.
 SaveWay saveInPieces(const fs::path& path) {
-  files::FileSave save(path, "hizlist.txt", newContent.size());
   const std::size_t piece = newContent.size() / 10 + 1;
-  for (std::size_t at = 0; at < newContent.size(); at += piece)
-    save.write(std::string_view(newContent).substr(at, piece));
+  const auto produce = [piece](const files::ContentWriter& write) {
+    for (std::size_t at = 0; at < newContent.size(); at += piece) write(std::string_view(newContent).substr(at, piece));
+  };
+  if (!sizeKnown) return files::saveFile(path, "hizlist.txt", produce);
+  files::FileSave save(path, "hizlist.txt", newContent.size());
+  produce([&save](std::string_view bytes) { save.write(bytes); });
   return save.commit();
 }
 
-// The kinds of file, each saved one way.
+// The kinds of file, each saved one way, with its size announced or not.
 struct Way {
   const char* name;
   SaveWay way;
   std::function<void(const ScratchDir&)> prepare;  // makes "hizlist.txt" (and what else) with oldContent
+  bool sizeKnown;
 };
 
+void oldFile(const ScratchDir& dir) {
+  dir.write("hizlist.txt", oldContent);
+}
+void oldFileWithTwoLinks(const ScratchDir& dir) {
+  dir.write("hizlist.txt", oldContent);
+  fs::create_hard_link(dir.path() / "hizlist.txt", dir.path() / "ikinci.txt");
+}
+void noFile(const ScratchDir&) {}
+
 const Way ways[] = {
-    {"replaced", SaveWay::replaced, [](const ScratchDir& dir) { dir.write("hizlist.txt", oldContent); }},
-    {"in place (a second hard link)", SaveWay::inPlace,
-     [](const ScratchDir& dir) {
-       dir.write("hizlist.txt", oldContent);
-       fs::create_hard_link(dir.path() / "hizlist.txt", dir.path() / "ikinci.txt");
-     }},
-    {"created", SaveWay::created, [](const ScratchDir&) {}},
+    {"replaced", SaveWay::replaced, oldFile, true},
+    {"in place (a second hard link)", SaveWay::inPlace, oldFileWithTwoLinks, true},
+    {"created", SaveWay::created, noFile, true},
+    {"replaced, size not announced", SaveWay::replaced, oldFile, false},
+    {"in place, size not announced", SaveWay::inPlace, oldFileWithTwoLinks, false},
+    {"created, size not announced", SaveWay::created, noFile, false},
 };
 
 class FileSaveFaults : public testing::Test {
@@ -178,6 +192,7 @@ class FileSaveFaults : public testing::Test {
   void TearDown() override {
     killAtStep = 0;
     failing = -1;
+    sizeKnown = true;
   }
   ScratchDir state;
 };
@@ -190,6 +205,7 @@ class FileSaveFaults : public testing::Test {
 TEST_F(FileSaveFaults, KilledAtEveryStepLeavesOneWholeTable) {
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
+    sizeKnown = way.sizeKnown;
     int kills = 0;
     for (int k = 1;; ++k) {
       const ScratchDir dir;
@@ -241,8 +257,8 @@ TEST_F(FileSaveFaults, KilledAtEveryStepLeavesOneWholeTable) {
 // ---- a failing system call ----------------------------------------------------------------------------------
 
 // Every call of each kind that a save makes fails once in turn, with EIO (ENOSPC for a reservation, EPERM
-// for a change of owner or attribute): the save either says done with the new content under the name,
-// or fails with a message and the old content whole.
+// for a change of owner or attribute), and every write and fsync with ENOSPC too: the save either says
+// done with the new content under the name, or fails with a message and the old content whole.
 TEST_F(FileSaveFaults, EveryFailingCallLeavesOneWholeTable) {
   struct Kind {
     Call call;
@@ -251,8 +267,9 @@ TEST_F(FileSaveFaults, EveryFailingCallLeavesOneWholeTable) {
   const Kind kinds[] = {{Call::pwrite, EIO},   {Call::copy, EIO},       {Call::fsync, EIO},
                         {Call::ftruncate, EIO}, {Call::rename, EIO},     {Call::unlink, EIO},
                         {Call::allocate, ENOSPC}, {Call::fchown, EPERM}, {Call::fsetxattr, EPERM},
-                        {Call::close, EIO}};
+                        {Call::close, EIO},       {Call::pwrite, ENOSPC},  {Call::fsync, ENOSPC}};
   for (const Way& way : ways) {
+    sizeKnown = way.sizeKnown;
     for (const Kind& kind : kinds) {
       // How many calls of this kind a save makes.
       int made = 0;
@@ -316,6 +333,7 @@ TEST_F(FileSaveFaults, FailuresAfterTheContentIsWrittenAreReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Way& way = ways[c.way];
+    sizeKnown = way.sizeKnown;
     int made = 0;
     {
       const ScratchDir dir;

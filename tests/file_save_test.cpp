@@ -332,6 +332,7 @@ TEST(FileSave, SpecialFilesAreRefusedWithoutWaiting) {
 // On a small disk a save that needs room for two copies is made in place; one that does not fit at all
 // fails before anything is written. The old file is never cut off.
 TEST(FileSave, FullDiskSavesInPlaceOrKeepsTheOldFile) {
+  const StateFolder state;  // the journal, which the small disk has no room for, goes there
   const ScratchDir scratch;
   const file_faults::SmallDisk disk(scratch.path(), 1024);
   if (!disk.ok()) GTEST_SKIP() << "the kernel does not let us mount a tmpfs";
@@ -341,11 +342,25 @@ TEST(FileSave, FullDiskSavesInPlaceOrKeepsTheOldFile) {
   const std::string fits = repeated("55555\t6\t7\t8\n", 50'000);  // 600,000: both copies would not fit
   EXPECT_EQ(save(file, fits), SaveWay::inPlace);
   EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), fits));
+  // The size not announced: the copy is begun, runs out of room, and the content is written again in place.
+  const std::string alsoFits = repeated("66666\t7\t8\t9\n", 50'000);
+  int produced = 0;
+  EXPECT_EQ(files::saveFile(file, "hizlist.txt",
+                            [&](const files::ContentWriter& write) {
+                              ++produced;
+                              for (std::size_t at = 0; at < alsoFits.size(); at += 4096)
+                                write(std::string_view(alsoFits).substr(at, 4096));
+                            }),
+            SaveWay::inPlace);
+  EXPECT_EQ(produced, 2);
+  EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), alsoFits));
+  EXPECT_EQ(entries(scratch.path()), std::set<std::string>{"hizlist.txt"});
+  const std::string fitsNow = alsoFits;
 
   const std::string tooLarge = repeated("99\t9\t9\t9\n", 140'000);  // 1,260,000 bytes
   EXPECT_EQ(failure(file, tooLarge),
             "'hizlist.txt' kaydedilemedi: diskte yer kalmadı. Var olan dosya değiştirilmedi.");
-  EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), fits));
+  EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), fitsNow));
   EXPECT_EQ(entries(scratch.path()), std::set<std::string>{"hizlist.txt"});
 
   fs::remove(file);
