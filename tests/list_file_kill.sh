@@ -90,30 +90,38 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
 else
   source "$(dirname "$0")/xvfb_start.sh"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  # A server that answers: one that picked a display another server holds is started again.
-  for attempt in 1 2 3; do
-    startXvfb
-    answered=0
-    for _ in $(seq 50); do
-      xdotool getmouselocation >/dev/null 2>&1 && answered=1 && break
-      sleep 0.1
+  # A server that answers, started again when it stops answering (another server may have taken its
+  # display number meanwhile).
+  ensureX() {
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    for _ in 1 2 3; do
+      [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null && wait "$xvfbPid" 2>/dev/null
+      startXvfb
+      for _ in $(seq 50); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
     done
-    ((answered)) && break
-    kill "$xvfbPid" 2>/dev/null
-    wait "$xvfbPid" 2>/dev/null
-    xvfbPid=''
-  done
+    return 1
+  }
   yes -- $'-1\t-2\t-3\t-4' | head -n 2000000 >"$work/old-calvora"
   for way in "replacing" "in place"; do
     for ((round = 0; round <= rounds; ++round)); do
       prepare calvora "$way"
-      (cd "$work/run" && exec "$calvora") >"$work/calvora.log" 2>&1 &
-      calvoraPid=$!
       window=
-      for _ in $(seq 300); do
-        window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1)
+      for _ in 1 2 3; do
+        ensureX || break
+        (cd "$work/run" && exec "$calvora") >"$work/calvora.log" 2>&1 &
+        calvoraPid=$!
+        for _ in $(seq 300); do
+          window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1)
+          [[ -n $window ]] && break
+          kill -0 "$calvoraPid" 2>/dev/null || break
+          sleep 0.1
+        done
         [[ -n $window ]] && break
-        sleep 0.1
+        kill -9 "$calvoraPid" 2>/dev/null
+        wait "$calvoraPid" 2>/dev/null
       done
       [[ -n $window ]] || { fail "calvora showed no window: $(cat "$work/calvora.log")"; break 2; }
       eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -123,19 +131,20 @@ else
       xdotool mousemove $((X + 68)) $((Y + 56)) click 1
       sleep 4
       xdotool mousemove $((X + 872)) $((Y + 28)) click 1
-      # A random moment of the time from the click to the end of a whole save.
-      started=$(date +%s%N)
+      # A random moment of a save: from when its first file appears (the save has the file locked and
+      # formats its rows into it, or keeps the old content in a journal) to a little past the time a
+      # whole save took in the first round of this way, which is not killed.
+      for _ in $(seq 5000); do
+        compgen -G "$work/run/.hizlist.txt.*" >/dev/null && break
+        sleep 0.001
+      done
+      appeared=$(date +%s%N)
       if [[ -n ${saveTime[$way]:-} ]]; then
         sleep "$(randomDelay "${saveTime[$way]}")"
       else
-        # The first round of each way measures it instead: until the save's files came and went.
-        for _ in $(seq 5000); do
-          compgen -G "$work/run/.hizlist.txt.*" >/dev/null && break
-          sleep 0.001
-        done
         while compgen -G "$work/run/.hizlist.txt.*" >/dev/null; do sleep 0.001; done
-        saveTime[$way]=$(awk -v ns=$(($(date +%s%N) - started)) 'BEGIN { printf "%.3f", ns / 1e9 }')
-        echo "calvora, $way: from the click to the end of a whole save ${saveTime[$way]} s"
+        saveTime[$way]=$(awk -v ns=$(($(date +%s%N) - appeared)) 'BEGIN { printf "%.3f", 1.2 * ns / 1e9 }')
+        echo "calvora, $way: a save's files were there for $(((  $(date +%s%N) - appeared) / 1000000)) ms"
       fi
       kill -9 "$calvoraPid"
       wait "$calvoraPid" 2>/dev/null
