@@ -27,27 +27,30 @@ constexpr std::ptrdiff_t longestPlainItem = 11;  // a sign and ten digits
 // Reads, from the start of an item at `p`, the integers that are plain (an optional sign and at most ten
 // digits, within the 32-bit range) and end well before `end`, storing the k-th into cells[k]; returns where
 // it stopped: at the start of an item that the general reading must decide, or near `end`.
-const char* readPlainIntegers(const char* p, const char* const end, std::int32_t* const cells, std::int32_t& values,
-                              const ListedValue& listed) {
+const char* readPlainIntegers(const char* p, const char* const end, std::int32_t* const cells,
+                              std::int32_t& valuesRead, const ListedValue& listed) {
+  std::int32_t values = valuesRead;  // a local: the stores into `cells` cannot change it
+  const bool listing = static_cast<bool>(listed);
   while (values < tableValues) {
+    while (p != end && isBlank(*p)) ++p;
+    if (end - p <= longestPlainItem) break;
     const char* q = p;
-    while (q != end && isBlank(*q)) ++q;
-    if (end - q <= longestPlainItem) return q;
-    const char* const item = q;
     const bool negative = *q == '-';
     if (negative || *q == '+') ++q;
     const char* const digits = q;
     std::uint64_t magnitude = 0;
-    while (isDigit(*q) && q - digits < 10) magnitude = magnitude * 10 + static_cast<unsigned>(*q++ - '0');
+    for (unsigned digit; (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9 && q - digits < 10; ++q)
+      magnitude = magnitude * 10 + digit;
     // No digit, an eleventh digit, or beyond the range: the general reading decides.
-    if (q == digits || isDigit(*q) || magnitude > largestMagnitude - (negative ? 0 : 1)) return item;
+    if (q == digits || isDigit(*q) || magnitude > largestMagnitude - (negative ? 0 : 1)) break;
     const auto value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
                                                           : static_cast<std::int64_t>(magnitude));
     cells[values] = value;
-    if (values < listedRows * columns && listed) listed(values, value);
+    if (listing && values < listedRows * columns) listed(values, value);
     ++values;
     p = q;
   }
+  valuesRead = values;
   return p;
 }
 
