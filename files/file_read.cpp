@@ -61,14 +61,14 @@ int openForReading(const std::filesystem::path& path) noexcept {
     FileIdentity identity;
     if (!identify(file.get(), identity)) return file.release();
     const FilePlace place = locate(file.get(), status, path);
-    std::optional<Journal> journal = Journal::find(identity, place);
+    std::optional<Journal> journal = Journal::find(file.get(), identity, place);
     if (!journal) return file.release();
     // A save was killed part-way: the old content goes back, under the lock that saves take.
     Descriptor writable(::open(("/proc/self/fd/" + std::to_string(file.get())).c_str(),
                                O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (writable.valid() && lockFile(file.get(), LOCK_UN) == 0 && lockFile(writable.get(), LOCK_EX) == 0) {
       if (recoverKilledSave(writable.get(), identity, place) == 0) return writable.release();
-      journal = Journal::find(identity, place);
+      journal = Journal::find(writable.get(), identity, place);
     }
     // It cannot be put back by us: the old content is read from the journal.
     if (journal && journal->sealed()) {

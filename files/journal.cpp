@@ -142,7 +142,9 @@ std::optional<Journal> Journal::keep(int file, const FileIdentity& identity, con
   return std::nullopt;
 }
 
-std::optional<Journal> Journal::find(const FileIdentity& identity, const FilePlace& place) {
+std::optional<Journal> Journal::find(int file, const FileIdentity& identity, const FilePlace& place) {
+  struct stat target {};
+  if (::fstat(file, &target) != 0) return std::nullopt;
   const std::string state = stateFolder();
   for (const bool beside : {true, false}) {
     Journal journal;
@@ -163,7 +165,8 @@ std::optional<Journal> Journal::find(const FileIdentity& identity, const FilePla
     std::vector<char> text(headerSize);
     std::uint64_t got = 0;
     struct stat status {};
-    if (::fstat(journal.file_.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (::fstat(journal.file_.get(), &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & 022) != 0 ||
+        (status.st_uid != ::geteuid() && status.st_uid != 0 && status.st_uid != target.st_uid) ||
         readAllAt(journal.file_.get(), text.data(), headerSize, 0, got) != 0 || got != headerSize)
       continue;
     const std::string_view view(text.data(), text.size());
@@ -211,7 +214,7 @@ int Journal::openContent() const {
 }
 
 int recoverKilledSave(int file, const FileIdentity& identity, const FilePlace& place) {
-  std::optional<Journal> journal = Journal::find(identity, place);
+  std::optional<Journal> journal = Journal::find(file, identity, place);
   if (!journal) return 0;
   if (const int error = journal->restore(file)) return error;
   return journal->remove();

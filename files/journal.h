@@ -37,8 +37,10 @@ class Journal {
   static std::optional<Journal> keep(int file, const FileIdentity& identity, const FilePlace& place,
                                      std::uint64_t size, bool besideAllowed, Refusal& refusal);
 
-  // Finds the journal a killed save of this file left, sealed or not.
-  static std::optional<Journal> find(const FileIdentity& identity, const FilePlace& place);
+  // Finds the journal a killed save of the open file `file` left, sealed or not. Only a journal that
+  // belongs to us, to root or to the file's owner, and that no one else may write, is trusted: anyone may
+  // put a file of that name in a shared folder.
+  static std::optional<Journal> find(int file, const FileIdentity& identity, const FilePlace& place);
 
   // Puts the old content back into `file` and on disk, when the journal was sealed; an unsealed journal
   // was never relied on, and the file was not touched. 0 or the errno.

@@ -505,6 +505,9 @@ TEST(FileSave, JournalInTheStateFolder) {
       << *journals.begin();
   EXPECT_FALSE(sameBytes(scratch.read("hizlist.txt"), old));
   {
+    // The same user reads next, as the console does.
+    AsNobody user;
+    ASSERT_TRUE(user.ok());
     files::FileInput input(file);
     ASSERT_TRUE(input.isOpen());
     std::ostringstream text;
@@ -528,6 +531,43 @@ TEST(FileSave, JournalInTheStateFolder) {
             "bir yer yok (ne dosyanın klasörü ne de " +
                 state.journals().string() + "). Var olan dosya değiştirilmedi.");
   EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), old));
+}
+
+// A journal is trusted only when it is ours, root's or the file owner's and no one else may write it: in a
+// sticky world-writable folder another user could otherwise plant one that "puts back" a content of their
+// choosing into our file the next time we read it.
+TEST(FileSave, JournalPlantedByAnotherUserIsNotTrusted) {
+  if (!AsNobody::canSwitch()) GTEST_SKIP() << "needs root to act as another user";
+  const StateFolder state;
+  const ScratchDir scratch;
+  fs::permissions(scratch.path(), fs::perms(01777));
+  const fs::path file = scratch.path() / "hizlist.txt";
+  scratch.write("hizlist.txt", oldContent);
+  struct statx born {};
+  ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME, &born), 0);
+  const Description owner = describe(file);
+  std::string planted = "calvora journal 1\nsealed 1\ndevice " + std::to_string(owner.device) + "\ninode " +
+                        std::to_string(owner.inode) + "\nborn " + std::to_string(born.stx_btime.tv_sec) + "." +
+                        std::to_string(born.stx_btime.tv_nsec) + "\nsize " + std::to_string(newContent.size()) +
+                        "\npath " + file.string() + "\n";
+  planted.resize(8192, '\0');
+  planted += newContent;
+  const std::string name = ".hizlist.txt." + std::to_string(owner.inode) + ".journal";
+  for (const bool byNobody : {true, false}) {
+    SCOPED_TRACE(byNobody ? "planted by another user" : "root's own, for the control");
+    {
+      std::optional<AsNobody> user;
+      if (byNobody) {
+        user.emplace();
+        ASSERT_TRUE(user->ok());
+      }
+      scratch.write(name, planted);
+      fs::permissions(scratch.path() / name, fs::perms(0600));
+    }
+    EXPECT_EQ(readBack(file), byNobody ? oldContent : newContent);
+    fs::remove(scratch.path() / name);
+    scratch.write("hizlist.txt", oldContent);
+  }
 }
 
 // Only temporary files of this file's saves that no save holds locked are removed, whatever the process
