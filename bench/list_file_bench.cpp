@@ -311,7 +311,8 @@ void BM_DosyaOkuBesidePlain(benchmark::State& state) {
       const auto loaded = engine::loadListFile(engine::listFileName, form->mekan, nullptr);
       engineRight = engineRight && loaded && loaded->read.rows() == engine::rowCap;
     }));
-    plain.push_back(millisecondsOf([&] { plainValues = plainRead(engine::listFileName, buffer, plainTable); }));
+    plain.push_back(
+        millisecondsOf([&] { plainValues = plainRead(engine::listFileName, buffer, plainTable); }));
     state.SetIterationTime(handler.back() / 1000);
   }
   if (form->Edit1->text() != rowCount || !engineRight ||

@@ -23,7 +23,8 @@ bool identify(int fd, FileIdentity& identity) {
 Descriptor openFolder(const std::string& path, bool& syncable) {
   Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   syncable = folder.valid();
-  if (!folder.valid() && errno == EACCES) folder.reset(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid() && errno == EACCES)
+    folder.reset(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   return folder;
 }
 

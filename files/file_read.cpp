@@ -64,8 +64,8 @@ int openForReading(const std::filesystem::path& path) noexcept {
     std::optional<Journal> journal = Journal::find(file.get(), identity, place);
     if (!journal) return file.release();
     // A save was killed part-way: the old content goes back, under the lock that saves take.
-    Descriptor writable(::open(("/proc/self/fd/" + std::to_string(file.get())).c_str(),
-                               O_RDWR | O_NOCTTY | O_CLOEXEC));
+    Descriptor writable(
+        ::open(("/proc/self/fd/" + std::to_string(file.get())).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (writable.valid() && lockFile(file.get(), LOCK_UN) == 0 && lockFile(writable.get(), LOCK_EX) == 0) {
       if (recoverKilledSave(writable.get(), identity, place) == 0) return writable.release();
       journal = Journal::find(writable.get(), identity, place);

@@ -25,10 +25,10 @@ int openForReading(const std::filesystem::path& path) noexcept;
 // The message of a read that failed after the file was opened: "'NAME' okunamadı: REASON."
 std::string readFailure(const std::string& shownName, int errorCode);
 
-// Calls `consume` with consecutive pieces of the file at `path` (opened by openForReading) until the file ends or `consume` returns
-// false. Returns false, without calling `consume`, when `path` names no regular file that can be opened
-// for reading. A read error after opening throws EInOutError naming the file as `shownName`; the pieces
-// before it have been consumed.
+// Calls `consume` with consecutive pieces of the file at `path` (opened by openForReading) until the file
+// ends or `consume` returns false. Returns false, without calling `consume`, when `path` names no regular
+// file that can be opened for reading. A read error after opening throws EInOutError naming the file as
+// `shownName`; the pieces before it have been consumed.
 bool readFileInPieces(const std::filesystem::path& path, const std::string& shownName,
                       const std::function<bool(std::string_view piece)>& consume);
 

@@ -135,8 +135,8 @@ struct FileSave::State {
     for (int attempt = 0; attempt < lockAttempts; ++attempt) {
       // Non-blocking, so that a named pipe or a device answers at once (and is refused after fstat),
       // never as a controlling terminal.
-      target.reset(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0),
-                          0666));
+      target.reset(
+          ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0666));
       if (!target.valid()) return false;
       checkTarget();
       if (const int error = lockFile(target.get(), LOCK_EX)) fail(error);
@@ -158,7 +158,8 @@ struct FileSave::State {
   // Prepares the replacement through a temporary file; false when it would not keep everything or the
   // disk has no room for a second copy, and then nothing is left behind.
   bool prepareReplacement() {
-    if (!place.folder.valid() || targetStatus.st_nlink != 1 || !mayRenameOver(place.folder.get(), targetStatus))
+    if (!place.folder.valid() || targetStatus.st_nlink != 1 ||
+        !mayRenameOver(place.folder.get(), targetStatus))
       return false;
     if (!staging.create(place.folder.get(), place.name, 0600)) return false;
     if (!carryOver(target.get(), targetStatus, staging.fd())) {
@@ -182,10 +183,11 @@ struct FileSave::State {
     if (!journal) {
       if (refusal.nowhere) {
         const std::string state = stateFolder();
-        fail("dosya yerinde yazılmalı, ama eski içeriğinin yedeği için yazılabilir bir yer yok (ne dosyanın "
-             "klasörü ne de " +
-                 (state.empty() ? std::string("durum klasörü") : state) + ")",
-             refusal.error);
+        fail(
+            "dosya yerinde yazılmalı, ama eski içeriğinin yedeği için yazılabilir bir yer yok (ne dosyanın "
+            "klasörü ne de " +
+                (state.empty() ? std::string("durum klasörü") : state) + ")",
+            refusal.error);
       }
       fail(refusal.error);
     }
@@ -330,7 +332,8 @@ FileSave::FileSave(const std::filesystem::path& path, std::string shownName, std
 FileSave::FileSave(const std::filesystem::path& path, std::string shownName)
     : FileSave(path, std::move(shownName), std::optional<std::uint64_t>()) {}
 
-FileSave::FileSave(const std::filesystem::path& path, std::string shownName, std::optional<std::uint64_t> size)
+FileSave::FileSave(const std::filesystem::path& path, std::string shownName,
+                   std::optional<std::uint64_t> size)
     : state_(std::make_unique<State>()) {
   ignoreFileSizeSignal();
   State& s = *state_;

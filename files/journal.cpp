@@ -159,13 +159,14 @@ std::optional<Journal> Journal::find(int file, const FileIdentity& identity, con
       journal.name_ = stateName(place, identity);
     }
     if (!journal.folder_.valid()) continue;
-    journal.file_.reset(
-        ::openat(journal.folder_.get(), journal.name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    journal.file_.reset(::openat(journal.folder_.get(), journal.name_.c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!journal.file_.valid()) continue;
     std::vector<char> text(headerSize);
     std::uint64_t got = 0;
     struct stat status {};
-    if (::fstat(journal.file_.get(), &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & 022) != 0 ||
+    if (::fstat(journal.file_.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (status.st_mode & 022) != 0 ||
         (status.st_uid != ::geteuid() && status.st_uid != 0 && status.st_uid != target.st_uid) ||
         readAllAt(journal.file_.get(), text.data(), headerSize, 0, got) != 0 || got != headerSize)
       continue;
@@ -185,8 +186,8 @@ std::optional<Journal> Journal::find(int file, const FileIdentity& identity, con
                      static_cast<std::uint32_t>(nanoseconds)} != identity)
       continue;
     journal.size_ = static_cast<std::uint64_t>(*size);
-    journal.sealed_ = view[sealAt] == '1' &&
-                      static_cast<std::uint64_t>(status.st_size) == headerSize + journal.size_;
+    journal.sealed_ =
+        view[sealAt] == '1' && static_cast<std::uint64_t>(status.st_size) == headerSize + journal.size_;
     return journal;
   }
   return std::nullopt;

@@ -26,7 +26,8 @@ bool isTemporaryOf(std::string_view entry, const std::string& name) {
   const std::string_view middle = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
   const std::size_t dot = middle.find('.');
   const auto digits = [](std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   return dot != std::string_view::npos && digits(middle.substr(0, dot)) && digits(middle.substr(dot + 1));
 }
@@ -52,8 +53,8 @@ void removeIfUnheld(int folder, const char* entry) {
 bool Staging::create(int folder, const std::string& name, mode_t mode) {
   folder_ = folder;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = "." + name + "." + std::to_string(::getpid()) + "." +
-                            std::to_string(temporaryCounter++) + ".tmp";
+    std::string candidate =
+        "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(temporaryCounter++) + ".tmp";
     file_.reset(::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!file_.valid()) {
       if (errno == EEXIST) continue;
@@ -65,8 +66,8 @@ bool Staging::create(int folder, const std::string& name, mode_t mode) {
     struct stat there {};
     // Between creating and locking it, a save that took it for a leftover may have removed it.
     if (lock_.valid() && lockFile(lock_.get(), LOCK_EX) == 0 && ::fstat(file_.get(), &made) == 0 &&
-        ::fstatat(folder, temporary_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && made.st_ino == there.st_ino &&
-        made.st_dev == there.st_dev)
+        ::fstatat(folder, temporary_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        made.st_ino == there.st_ino && made.st_dev == there.st_dev)
       return true;
     const int error = errno;
     discard();

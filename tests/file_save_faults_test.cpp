@@ -28,8 +28,8 @@ namespace {
 
 enum class Call { pwrite, copy, fsync, ftruncate, rename, unlink, allocate, fchown, fsetxattr, close };
 
-std::atomic<int> killAtStep{0};  // counts every call down while armed; SIGKILL before the one reaching 0
-std::atomic<int> failing{-1};    // the Call that fails, -1 for none
+std::atomic<int> killAtStep{0};    // counts every call down while armed; SIGKILL before the one reaching 0
+std::atomic<int> failing{-1};      // the Call that fails, -1 for none
 std::atomic<int> failingCount{0};  // counts that call down; the one reaching 0 fails
 std::atomic<int> failingError{0};
 std::atomic<int> calls[10];  // calls made of each kind while counting
@@ -150,7 +150,8 @@ bool sizeKnown = true;  // saved through FileSave with the size announced, else 
 SaveWay saveInPieces(const fs::path& path) {
   const std::size_t piece = newContent.size() / 10 + 1;
   const auto produce = [piece](const files::ContentWriter& write) {
-    for (std::size_t at = 0; at < newContent.size(); at += piece) write(std::string_view(newContent).substr(at, piece));
+    for (std::size_t at = 0; at < newContent.size(); at += piece)
+      write(std::string_view(newContent).substr(at, piece));
   };
   if (!sizeKnown) return files::saveFile(path, "hizlist.txt", produce);
   files::FileSave save(path, "hizlist.txt", newContent.size());
@@ -186,9 +187,7 @@ const Way ways[] = {
 
 class FileSaveFaults : public testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("XDG_STATE_HOME", (state.path()).c_str(), 1);
-  }
+  void SetUp() override { ::setenv("XDG_STATE_HOME", (state.path()).c_str(), 1); }
   void TearDown() override {
     killAtStep = 0;
     failing = -1;
@@ -197,7 +196,8 @@ class FileSaveFaults : public testing::Test {
   ScratchDir state;
 };
 
-// ---- killed at every step ----------------------------------------------------------------------------------
+// ---- killed at every step
+// ----------------------------------------------------------------------------------
 
 // For each way, a save is killed before its first system call, then before its second, and so on until a
 // save runs to its end: after each kill the next read gives the old content or the new one whole, and the
@@ -254,7 +254,8 @@ TEST_F(FileSaveFaults, KilledAtEveryStepLeavesOneWholeTable) {
   }
 }
 
-// ---- a failing system call ----------------------------------------------------------------------------------
+// ---- a failing system call
+// ----------------------------------------------------------------------------------
 
 // Every call of each kind that a save makes fails once in turn, with EIO (ENOSPC for a reservation, EPERM
 // for a change of owner or attribute), and every write and fsync with ENOSPC too: the save either says
@@ -264,10 +265,10 @@ TEST_F(FileSaveFaults, EveryFailingCallLeavesOneWholeTable) {
     Call call;
     int error;
   };
-  const Kind kinds[] = {{Call::pwrite, EIO},   {Call::copy, EIO},       {Call::fsync, EIO},
-                        {Call::ftruncate, EIO}, {Call::rename, EIO},     {Call::unlink, EIO},
-                        {Call::allocate, ENOSPC}, {Call::fchown, EPERM}, {Call::fsetxattr, EPERM},
-                        {Call::close, EIO},       {Call::pwrite, ENOSPC},  {Call::fsync, ENOSPC}};
+  const Kind kinds[] = {{Call::pwrite, EIO},      {Call::copy, EIO},      {Call::fsync, EIO},
+                        {Call::ftruncate, EIO},   {Call::rename, EIO},    {Call::unlink, EIO},
+                        {Call::allocate, ENOSPC}, {Call::fchown, EPERM},  {Call::fsetxattr, EPERM},
+                        {Call::close, EIO},       {Call::pwrite, ENOSPC}, {Call::fsync, ENOSPC}};
   for (const Way& way : ways) {
     sizeKnown = way.sizeKnown;
     for (const Kind& kind : kinds) {

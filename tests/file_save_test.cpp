@@ -490,7 +490,8 @@ TEST(FileSave, JournalInTheStateFolder) {
   fs::permissions(file, fs::perms(0666));
 
   const int status = inChild([&] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(file_faults::nogroup) != 0 || ::setuid(file_faults::nobody) != 0)
+    if (::setgroups(0, nullptr) != 0 || ::setgid(file_faults::nogroup) != 0 ||
+        ::setuid(file_faults::nobody) != 0)
       ::_exit(2);
     killedHalfway(file, content);
   });
@@ -526,10 +527,11 @@ TEST(FileSave, JournalInTheStateFolder) {
     ASSERT_TRUE(user.ok());
     message = failure(file, content);
   }
-  EXPECT_EQ(message,
-            "'hizlist.txt' kaydedilemedi: dosya yerinde yazılmalı, ama eski içeriğinin yedeği için yazılabilir "
-            "bir yer yok (ne dosyanın klasörü ne de " +
-                state.journals().string() + "). Var olan dosya değiştirilmedi.");
+  EXPECT_EQ(
+      message,
+      "'hizlist.txt' kaydedilemedi: dosya yerinde yazılmalı, ama eski içeriğinin yedeği için yazılabilir "
+      "bir yer yok (ne dosyanın klasörü ne de " +
+          state.journals().string() + "). Var olan dosya değiştirilmedi.");
   EXPECT_TRUE(sameBytes(scratch.read("hizlist.txt"), old));
 }
 
@@ -547,9 +549,9 @@ TEST(FileSave, JournalPlantedByAnotherUserIsNotTrusted) {
   ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME, &born), 0);
   const Description owner = describe(file);
   std::string planted = "calvora journal 1\nsealed 1\ndevice " + std::to_string(owner.device) + "\ninode " +
-                        std::to_string(owner.inode) + "\nborn " + std::to_string(born.stx_btime.tv_sec) + "." +
-                        std::to_string(born.stx_btime.tv_nsec) + "\nsize " + std::to_string(newContent.size()) +
-                        "\npath " + file.string() + "\n";
+                        std::to_string(owner.inode) + "\nborn " + std::to_string(born.stx_btime.tv_sec) +
+                        "." + std::to_string(born.stx_btime.tv_nsec) + "\nsize " +
+                        std::to_string(newContent.size()) + "\npath " + file.string() + "\n";
   planted.resize(8192, '\0');
   planted += newContent;
   const std::string name = ".hizlist.txt." + std::to_string(owner.inode) + ".journal";
@@ -618,7 +620,8 @@ TEST(FileSave, SavesAtOnceAreOneAfterAnother) {
     const ScratchDir scratch;
     const fs::path file = scratch.path() / "hizlist.txt";
     std::vector<std::string> tables;
-    for (int i = 0; i < 4; ++i) tables.push_back(repeated(std::to_string(i + 1) + "\t0\t0\t0\n", 30'000 + 7 * i));
+    for (int i = 0; i < 4; ++i)
+      tables.push_back(repeated(std::to_string(i + 1) + "\t0\t0\t0\n", 30'000 + 7 * i));
     scratch.write("hizlist.txt", tables[0]);
     if (inPlace) fs::create_hard_link(file, scratch.path() / "ikinci.txt");
     std::vector<pid_t> savers;
@@ -676,11 +679,12 @@ TEST(FileSave, NameThatMovesDuringTheSaveFailsTheSave) {
     bool otherUnderTheName;
   };
   const Case cases[] = {
-      {"moved away, in place", true, [](const fs::path& d) { fs::rename(d / "hizlist.txt", d / "tasindi.txt"); },
-       "tasindi.txt", false},
+      {"moved away, in place", true,
+       [](const fs::path& d) { fs::rename(d / "hizlist.txt", d / "tasindi.txt"); }, "tasindi.txt", false},
       {"moved away, replacing", false,
        [](const fs::path& d) { fs::rename(d / "hizlist.txt", d / "tasindi.txt"); }, "tasindi.txt", false},
-      {"deleted, in place", true, [](const fs::path& d) { fs::remove(d / "hizlist.txt"); }, "ikinci.txt", false},
+      {"deleted, in place", true, [](const fs::path& d) { fs::remove(d / "hizlist.txt"); }, "ikinci.txt",
+       false},
       {"deleted, replacing", false, [](const fs::path& d) { fs::remove(d / "hizlist.txt"); }, nullptr, false},
       {"another file under the name, in place", true,
        [&other](const fs::path& d) {
@@ -730,7 +734,7 @@ TEST(FileSave, NameThatMovesDuringTheSaveFailsTheSave) {
 // process ending on SIGXFSZ, and the old file stays whole.
 TEST(FileSave, FileSizeLimitFailsTheSaveAndNothingElse) {
   const StateFolder state;
-  const std::string old = repeated("1\t2\t3\t4\n", 3000);     // 24,000 bytes
+  const std::string old = repeated("1\t2\t3\t4\n", 3000);      // 24,000 bytes
   const std::string content = repeated("5\t6\t7\t8\n", 8000);  // 64,000 bytes
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "in place" : "replaced");
@@ -740,12 +744,13 @@ TEST(FileSave, FileSizeLimitFailsTheSaveAndNothingElse) {
     if (inPlace) fs::create_hard_link(file, scratch.path() / "ikinci.txt");
     const int status = inChild([&] {
       ::signal(SIGXFSZ, SIG_DFL);  // as a program starts
-      const struct rlimit limit {50'000, 50'000};
+      const struct rlimit limit { 50'000, 50'000 };
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
-      ::_exit(failure(file, content) ==
-                      "'hizlist.txt' kaydedilemedi: dosya boyutu sınırı aşıldı. Var olan dosya değiştirilmedi."
-                  ? 0
-                  : 1);
+      ::_exit(
+          failure(file, content) ==
+                  "'hizlist.txt' kaydedilemedi: dosya boyutu sınırı aşıldı. Var olan dosya değiştirilmedi."
+              ? 0
+              : 1);
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(sameBytes(readBack(file), old));

@@ -39,7 +39,8 @@ const char* readPlainIntegers(const char* p, const char* const end, std::int32_t
     if (negative || *q == '+') ++q;
     const char* const digits = q;
     std::uint64_t magnitude = 0;
-    for (unsigned digit; (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9 && q - digits < 10; ++q)
+    for (unsigned digit; (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9 && q - digits < 10;
+         ++q)
       magnitude = magnitude * 10 + digit;
     // No digit, an eleventh digit, or beyond the range: the general reading decides.
     if (q == digits || isDigit(*q) || magnitude > largestMagnitude - (negative ? 0 : 1)) break;
