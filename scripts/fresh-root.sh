@@ -39,7 +39,8 @@ esac
 mkdir -p "$work"
 : >"$summary"
 
-mounts=(proc sys dev dev/pts dev/shm)
+# The root is a mount of its own, as / is on a real machine: the tests make private mount namespaces of it.
+mounts=("" proc sys dev dev/pts dev/shm)
 roots=()
 processesIn() {
   local proc
@@ -89,6 +90,7 @@ freshRoot() {
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod +x "$root/usr/sbin/policy-rc.d"
   roots+=("$root")
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount -t sysfs sysfs "$root/sys"
   mount --bind /dev "$root/dev"
