@@ -176,10 +176,10 @@ struct FileSave::State {
   }
 
   // Keeps the old content in a journal and reserves room for the new one.
-  void prepareInPlace(bool besideAllowed = true) {
+  void prepareInPlace(bool besideFirst = true) {
     Journal::Refusal refusal;
     journal = Journal::keep(target.get(), identity, place, static_cast<std::uint64_t>(targetStatus.st_size),
-                            besideAllowed, refusal);
+                            besideFirst, refusal);
     if (!journal) {
       if (refusal.nowhere) {
         const std::string state = stateFolder();
@@ -194,7 +194,7 @@ struct FileSave::State {
     bool extended = false;
     const int error = size ? reserveKeepingSize(target.get(), *size, extended) : 0;
     touched = extended;
-    if ((error == ENOSPC || error == EDQUOT) && journal->beside()) {
+    if (isNoRoom(error) && journal->beside() && besideFirst) {
       // The journal took the room the new content needs: the state folder may have room for it.
       if (journal->remove() == 0) {
         journal.reset();
@@ -376,7 +376,9 @@ void FileSave::restartInPlace() {
   if (s.committed || s.staging.exists() || s.way != SaveWay::replaced)
     throw std::logic_error("FileSave: no replacement to restart in place");
   s.written = 0;
-  s.prepareInPlace();
+  // The disk had no room for a copy: the journal goes to the state folder if it can, leaving the room
+  // there is to the new content.
+  s.prepareInPlace(false);
 }
 
 SaveWay saveFile(const std::filesystem::path& path, const std::string& shownName, std::string_view content) {

@@ -90,15 +90,15 @@ std::string stateFolder() {
 }
 
 std::optional<Journal> Journal::keep(int file, const FileIdentity& identity, const FilePlace& place,
-                                     std::uint64_t size, bool besideAllowed, Refusal& refusal) {
+                                     std::uint64_t size, bool besideFirst, Refusal& refusal) {
   refusal = {0, true};
   const std::string state = stateFolder();
-  for (const bool beside : {true, false}) {
+  for (const bool beside : {besideFirst, !besideFirst}) {
     Journal journal;
     journal.size_ = size;
     journal.beside_ = beside;
     if (beside) {
-      if (!besideAllowed || !place.folder.valid()) continue;
+      if (!place.folder.valid()) continue;
       journal.folder_.reset(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
       journal.folderSyncable_ = place.folderSyncable;
       journal.name_ = besideName(place, identity);

@@ -32,10 +32,11 @@ class Journal {
   };
 
   // Copies the first `size` bytes of `file` (the file `identity` and `place` describe) into a new journal,
-  // beside the file when `besideAllowed` and the folder takes it, else in the state folder; puts it on
-  // disk and seals it. Nullopt and `refusal` filled when no place takes it.
+  // beside the file or in the state folder, whichever takes it first (the state folder first when not
+  // `besideFirst`: the file's disk is short of room); puts it on disk and seals it. Nullopt and `refusal`
+  // filled when no place takes it.
   static std::optional<Journal> keep(int file, const FileIdentity& identity, const FilePlace& place,
-                                     std::uint64_t size, bool besideAllowed, Refusal& refusal);
+                                     std::uint64_t size, bool besideFirst, Refusal& refusal);
 
   // Finds the journal a killed save of the open file `file` left, sealed or not. Only a journal that
   // belongs to us, to root or to the file's owner, and that no one else may write, is trusted: anyone may
