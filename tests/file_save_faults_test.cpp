@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <set>
 #include <string>
 
@@ -106,7 +108,49 @@ int close(int fd) {
 }
 }
 
+// ---- memory running short --------------------------------------------------------------------------------
+
 namespace {
+std::atomic<long> allocationsLeft{0};  // while above 0, counts allocations down; the one reaching 0 fails
+std::atomic<long> allocations{0};      // allocations made
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (allocationsLeft.load() > 0 && --allocationsLeft == 0) throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+// The other plain forms, so that every block of these forms is made and freed here alike. (GCC sees the
+// free of what a new expression made; here it is what this operator new made.)
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+// The descriptors this process has open.
+std::size_t openDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
 
 void resetCounts() {
   for (auto& count : calls) count = 0;
@@ -308,6 +352,47 @@ TEST_F(FileSaveFaults, EveryFailingCallLeavesOneWholeTable) {
           EXPECT_TRUE(table == "old" || table == "new") << message << ": " << table;
         }
         EXPECT_TRUE(message.empty() || message.starts_with("'hizlist.txt' kaydedilemedi: ")) << message;
+      }
+    }
+  }
+}
+
+// Memory runs short at each allocation of a save in turn, with leftovers of killed saves in the folder to
+// be listed: no descriptor is left open (the folder's listing among them), and the file holds one table
+// whole.
+TEST_F(FileSaveFaults, MemoryRunningShortLeavesNoDescriptorOpen) {
+  for (const Way& way : ways) {
+    sizeKnown = way.sizeKnown;
+    long made = 0;
+    {
+      const ScratchDir dir;
+      way.prepare(dir);
+      allocations = 0;
+      saveInPieces(dir.path() / "hizlist.txt");
+      made = allocations;
+    }
+    for (long n = 1; n <= made; ++n) {
+      SCOPED_TRACE(std::string(way.name) + ", allocation " + std::to_string(n));
+      const ScratchDir dir;
+      way.prepare(dir);
+      for (int i = 0; i < 3; ++i) dir.write(".hizlist.txt.999999999." + std::to_string(i) + ".tmp", "eski");
+      const fs::path file = dir.path() / "hizlist.txt";
+      const std::size_t before = openDescriptors();
+      bool failed = false;
+      allocationsLeft = n;
+      try {
+        saveInPieces(file);
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+      allocationsLeft = 0;
+      EXPECT_EQ(openDescriptors(), before);
+      const std::string table = whichTable(readBack(file));
+      if (failed) {
+        EXPECT_TRUE(table == "old" || table == "new" || (way.way == SaveWay::created && !fs::exists(file)))
+            << table;
+      } else {
+        EXPECT_EQ(table, "new");
       }
     }
   }
