@@ -206,6 +206,11 @@ double median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The fastest of the runs: on a shared machine the one least disturbed by others.
+double fastest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 // A buffer that holds the whole file, every page touched before timing, as the window keeps its arrays.
 std::vector<char> touchedBuffer(std::size_t size) {
   return std::vector<char>(size, '\0');
@@ -274,17 +279,18 @@ void dosyaYazBesidePlain(benchmark::State& state, bool inPlace) {
   state.counters["handler_ms"] = median(handler);
   state.counters["plain_ms"] = median(plain);
   state.counters["ratio"] = median(handler) / median(plain);
+  state.counters["ratio_fastest"] = fastest(handler) / fastest(plain);
 }
 
 void BM_DosyaYazBesidePlain(benchmark::State& state) {
   dosyaYazBesidePlain(state, false);
 }
-BENCHMARK(BM_DosyaYazBesidePlain)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DosyaYazBesidePlain)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_DosyaYazInPlaceBesidePlain(benchmark::State& state) {
   dosyaYazBesidePlain(state, true);
 }
-BENCHMARK(BM_DosyaYazInPlaceBesidePlain)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DosyaYazInPlaceBesidePlain)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // "Dosya oku", the engine's read alone (what the handler calls, without listing the first rows in the
 // boxes) and the plain read, alternately in each run.
@@ -325,8 +331,10 @@ void BM_DosyaOkuBesidePlain(benchmark::State& state) {
   state.counters["plain_ms"] = median(plain);
   state.counters["ratio"] = median(handler) / median(plain);
   state.counters["engine_ratio"] = median(engineOnly) / median(plain);
+  state.counters["ratio_fastest"] = fastest(handler) / fastest(plain);
+  state.counters["engine_ratio_fastest"] = fastest(engineOnly) / fastest(plain);
 }
-BENCHMARK(BM_DosyaOkuBesidePlain)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DosyaOkuBesidePlain)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
