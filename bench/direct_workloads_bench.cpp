@@ -15,16 +15,16 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "table/direct_workloads.h"
+#include "table/random_fill.h"
+#include "table/summation.h"
 #include "tests/reference/exact_sums.h"
-#include "window/engine/direct_workloads.h"
-#include "window/engine/random_fill.h"
-#include "window/engine/summation.h"
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::Extended;
-using engine::ValueTable;
+using table::Extended;
+using table::ValueTable;
 
 // The bare loops: each assignment in long double, stored as double, nothing else.
 
@@ -142,7 +142,7 @@ double bareZamanSummed(const ValueTable& m, int x) {
 // The window's pieces the workloads meet: the table after a default random fill, and a shown form with
 // the progress bar whose position the handlers set.
 struct Window {
-  engine::WindowArraysPtr arrays = engine::allocateWindowArrays();
+  window::EngineArraysPtr arrays = window::allocateEngineArrays();
   TForm form{Application};
   TProgressBar* bar = form.add<TProgressBar>("ProgressBar1");
   bool runningSum = true;  // the two Zaman check boxes, both checked
@@ -151,9 +151,9 @@ struct Window {
   Window() {
     bar->setBounds({344, 496, 465, 17});
     form.show();
-    engine::fillRandomRows(arrays->mekan, 20'000, 100000, 1'766'000'000, [](int, const auto&) {});
+    table::fillRandomRows(arrays->mekan, 20'000, 100000, 1'766'000'000, [](int, const auto&) {});
   }
-  engine::ZamanParts parts() const { return {runningSum, product}; }
+  table::ZamanParts parts() const { return {runningSum, product}; }
   auto progress() {
     return [this](int position) { bar->setPosition(position); };
   }
@@ -231,21 +231,21 @@ double power(benchmark::State& state, int loops) {
 void BM_DirectDalga(benchmark::State& state) {
   Window& w = window();
   measure(
-      state, [&](int x) { return engine::dalgaDirect(w.arrays->mekan, x, w.progress()); },
+      state, [&](int x) { return table::dalgaDirect(w.arrays->mekan, x, w.progress()); },
       [&](int x) { return bareDalga(w.arrays->mekan, x); }, power(state, 2),
       exactOver(static_cast<int>(state.range(0))).dalga);
 }
 void BM_DirectParca(benchmark::State& state) {
   Window& w = window();
   measure(
-      state, [&](int x) { return engine::parcaDirect(w.arrays->mekan, x, w.progress()); },
+      state, [&](int x) { return table::parcaDirect(w.arrays->mekan, x, w.progress()); },
       [&](int x) { return bareParca(w.arrays->mekan, x); }, power(state, 3),
       exactOver(static_cast<int>(state.range(0))).parca);
 }
 void BM_DirectMekan(benchmark::State& state) {
   Window& w = window();
   measure(
-      state, [&](int x) { return engine::mekanDirect(w.arrays->mekan, x, w.progress()); },
+      state, [&](int x) { return table::mekanDirect(w.arrays->mekan, x, w.progress()); },
       [&](int x) { return bareFourLoops<false>(w.arrays->mekan, x); }, power(state, 4),
       exactOver(static_cast<int>(state.range(0))).mekan);
 }
@@ -253,9 +253,9 @@ void BM_DirectMekan(benchmark::State& state) {
 void BM_DirectZaman(benchmark::State& state) {
   Window& w = window();
   measure(
-      state, [&](int x) { return engine::zamanDirect(w.arrays->mekan, x, w.parts(), w.progress()); },
+      state, [&](int x) { return table::zamanDirect(w.arrays->mekan, x, w.parts(), w.progress()); },
       [&](int x) { return bareFourLoops<true>(w.arrays->mekan, x); }, power(state, 4),
-      exactOver(static_cast<int>(state.range(0))).of(engine::Workload::zaman));
+      exactOver(static_cast<int>(state.range(0))).of(table::Workload::zaman));
 }
 
 // "Bilgiyi topla": 2·X^2 steps for Parça and Mekan, X^2 + X^3 for Zaman with both parts; and Mekan's first
@@ -263,7 +263,7 @@ void BM_DirectZaman(benchmark::State& state) {
 void BM_SummedParca(benchmark::State& state) {
   Window& w = window();
   measure(
-      state, [&](int x) { return engine::parcaSummed(w.arrays->mekan, x, w.progress()); },
+      state, [&](int x) { return table::parcaSummed(w.arrays->mekan, x, w.progress()); },
       [&](int x) { return bareParcaSummed(w.arrays->mekan, x); }, 2 * power(state, 2),
       exactOver(static_cast<int>(state.range(0))).parca);
 }
@@ -274,9 +274,9 @@ void BM_SummedMekanFirstPass(benchmark::State& state) {
       [&](int x) {
         const double xd = x;
         const auto progress = w.progress();
-        return engine::scaledProductPass(
+        return table::scaledProductPass(
             w.arrays->mekan, x, static_cast<double>(Extended{xd} * xd), 1, 0, [&](int k) { progress(k / 2); },
-            engine::noProgress);
+            table::noProgress);
       },
       [&](int x) { return bareMekanFirstPass(w.arrays->mekan, x); }, power(state, 2),
       exactOver(static_cast<int>(state.range(0))).zamanProduct);
@@ -284,16 +284,16 @@ void BM_SummedMekanFirstPass(benchmark::State& state) {
 void BM_SummedMekan(benchmark::State& state) {
   Window& w = window();
   measure(
-      state, [&](int x) { return engine::mekanSummed(w.arrays->mekan, x, w.progress()); },
+      state, [&](int x) { return table::mekanSummed(w.arrays->mekan, x, w.progress()); },
       [&](int x) { return bareMekanSummed(w.arrays->mekan, x); }, 2 * power(state, 2),
       exactOver(static_cast<int>(state.range(0))).mekan);
 }
 void BM_SummedZaman(benchmark::State& state) {
   Window& w = window();
   measure(
-      state, [&](int x) { return engine::zamanSummed(w.arrays->mekan, x, w.parts(), w.progress()); },
+      state, [&](int x) { return table::zamanSummed(w.arrays->mekan, x, w.parts(), w.progress()); },
       [&](int x) { return bareZamanSummed(w.arrays->mekan, x); }, power(state, 2) + power(state, 3),
-      exactOver(static_cast<int>(state.range(0))).of(engine::Workload::zaman));
+      exactOver(static_cast<int>(state.range(0))).of(table::Workload::zaman));
 }
 
 BENCHMARK(BM_DirectDalga)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -46,7 +46,7 @@ double median(std::vector<double> values) {
 
 enum Workload { dalga, parca, mekan, zaman };
 
-struct Handler {
+struct Button {
   const char* name;
   void (TForm1::*click)(TObject*);
   TButton* TForm1::*button;
@@ -86,7 +86,7 @@ double noSteps(Workload, double) {
   return 0;
 }
 
-const Handler handlers[] = {
+const Button handlers[] = {
     {"say", &TForm1::Button2Click, &TForm1::Button2, directSteps},
     {"oku", &TForm1::Button3Click, &TForm1::Button3, residueSteps},
     {"topla", &TForm1::Button5Click, &TForm1::Button5, summationSteps},
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                                                    &TForm1::RadioButton2Click, &TForm1::RadioButton3Click};
 
   std::printf("# workload %s; HANDLER X SECONDS WALL_SECONDS STEPS\n", workloadNames[workload]);
-  for (const Handler& handler : handlers) {
+  for (const Button& handler : handlers) {
     // One click first, not measured: it maps the pages of the arrays that the handler writes (the first
     // click of "Bilgiyi oku" maps 2 MB pages for the residues of all 18 moduli), a cost paid once per run of
     // the program that would otherwise stand for the time of some X. A handler whose loops count no steps

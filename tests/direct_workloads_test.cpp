@@ -1,4 +1,4 @@
-#include "window/engine/direct_workloads.h"
+#include "table/direct_workloads.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using reference::everyWorkload;
 using reference::everyZamanParts;
 
 // Runs one direct workload over the first rowCount rows; the progress positions go to `positions`.
-double runDirect(const engine::ValueTable& mekan, int rowCount, Workload w, ZamanParts parts,
+double runDirect(const table::ValueTable& mekan, int rowCount, Workload w, ZamanParts parts,
                  std::vector<int>* positions = nullptr) {
   const auto progress = [positions](int i) {
     if (positions != nullptr) positions->push_back(i);
@@ -28,13 +28,13 @@ double runDirect(const engine::ValueTable& mekan, int rowCount, Workload w, Zama
   const bool product = parts.product;
   switch (w) {
     case Workload::dalga:
-      return engine::dalgaDirect(mekan, rowCount, progress);
+      return table::dalgaDirect(mekan, rowCount, progress);
     case Workload::parca:
-      return engine::parcaDirect(mekan, rowCount, progress);
+      return table::parcaDirect(mekan, rowCount, progress);
     case Workload::mekan:
-      return engine::mekanDirect(mekan, rowCount, progress);
+      return table::mekanDirect(mekan, rowCount, progress);
     case Workload::zaman:
-      return engine::zamanDirect(mekan, rowCount, {runningSum, product}, progress);
+      return table::zamanDirect(mekan, rowCount, {runningSum, product}, progress);
   }
   return NAN;
 }
@@ -66,7 +66,7 @@ TEST(DirectWorkloads, ProgressAfterEachOuterStepOnly) {
 
 TEST(DirectWorkloads, RowsBeyondTheCountAreNotRead) {
   auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}});
-  for (int c = 0; c < engine::columns; ++c) table->mekan[2][c] = 1'000'000;
+  for (int c = 0; c < table::columns; ++c) table->mekan[2][c] = 1'000'000;
   EXPECT_EQ(runDirect(table->mekan, 2, Workload::mekan, {}), 608);
   EXPECT_EQ(runDirect(table->mekan, -1, Workload::mekan, {}), 0);
 }
@@ -116,7 +116,7 @@ TEST(DirectWorkloads, ZamanReadsThePartsDuringTheRun) {
   const auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}});
   bool runningSum = true;
   bool product = true;
-  const double n = engine::zamanDirect(table->mekan, 2, {runningSum, product}, [&](int i) {
+  const double n = table::zamanDirect(table->mekan, 2, {runningSum, product}, [&](int i) {
     if (i == 0) product = false;
   });
   // i = 0 with both parts: n + e + d·h over j, k, l; i = 1 with the running sum alone.

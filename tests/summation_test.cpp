@@ -1,4 +1,4 @@
-#include "window/engine/summation.h"
+#include "table/summation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using reference::everyZamanParts;
 
 // Runs one workload by its regrouped sums, as "Bilgiyi topla" does; the progress positions go to
 // `positions`.
-double runSummed(const engine::ValueTable& mekan, int rowCount, Workload w, ZamanParts parts,
+double runSummed(const table::ValueTable& mekan, int rowCount, Workload w, ZamanParts parts,
                  std::vector<int>* positions = nullptr) {
   const auto progress = [positions](int i) {
     if (positions != nullptr) positions->push_back(i);
@@ -29,13 +29,13 @@ double runSummed(const engine::ValueTable& mekan, int rowCount, Workload w, Zama
   const bool product = parts.product;
   switch (w) {
     case Workload::dalga:
-      return engine::dalgaDirect(mekan, rowCount, progress);
+      return table::dalgaDirect(mekan, rowCount, progress);
     case Workload::parca:
-      return engine::parcaSummed(mekan, rowCount, progress);
+      return table::parcaSummed(mekan, rowCount, progress);
     case Workload::mekan:
-      return engine::mekanSummed(mekan, rowCount, progress);
+      return table::mekanSummed(mekan, rowCount, progress);
     case Workload::zaman:
-      return engine::zamanSummed(mekan, rowCount, {runningSum, product}, progress);
+      return table::zamanSummed(mekan, rowCount, {runningSum, product}, progress);
   }
   return NAN;
 }

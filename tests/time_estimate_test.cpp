@@ -1,5 +1,5 @@
 // The processing-time estimate of "Bilgiyi hesapla": when it is shown, its figures and its units.
-#include "window/engine/time_estimate.h"
+#include "table/time_estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using engine::Workload;
+using table::Workload;
 
 // The numbers of a line and the texts around them: "1.5 gun 2 yil " gives {1.5, 2} and {"", " gun ", " yil
 // "}.
@@ -48,15 +48,15 @@ void expectNear(double shown, double expected) {
 TEST(TimeEstimate, NoLineUpTo464Rows) {
   for (const Workload workload : {Workload::dalga, Workload::parca, Workload::mekan, Workload::zaman}) {
     for (const int rows : {464, 0, 1, -2'000'000})
-      EXPECT_FALSE(memo::timeEstimateLine(workload, rows)) << rows;
-    EXPECT_TRUE(memo::timeEstimateLine(workload, 465));
+      EXPECT_FALSE(window::timeEstimateLine(workload, rows)) << rows;
+    EXPECT_TRUE(window::timeEstimateLine(workload, 465));
   }
-  EXPECT_LE(engine::timeEstimate(464).tripleLoopSeconds, 1.0f);
-  EXPECT_GT(engine::timeEstimate(465).tripleLoopSeconds, 1.0f);
+  EXPECT_LE(table::timeEstimate(464).tripleLoopSeconds, 1.0f);
+  EXPECT_GT(table::timeEstimate(465).tripleLoopSeconds, 1.0f);
 }
 
 TEST(TimeEstimate, FiguresInSinglePrecision) {
-  const engine::TimeEstimate estimate = engine::timeEstimate(1000);
+  const table::TimeEstimate estimate = table::timeEstimate(1000);
   EXPECT_EQ(estimate.tripleLoopSeconds, 10.0f);
   EXPECT_EQ(estimate.tripleLoopHours, 10.0f / 3600.0f);
   EXPECT_EQ(estimate.quadLoopYears, static_cast<float>(1000.0L * (10.0f / 3600.0f) * (1.0 / 8760)));
@@ -86,7 +86,7 @@ TEST(TimeEstimate, LinesAndUnitsPerWorkload) {
       {Workload::zaman, 2'000'000, {5.07356e9 * 1e-9}, {" İşlem süresi ", " milyar yıl "}},
   };
   for (const Case& test : cases) {
-    const auto line = memo::timeEstimateLine(test.workload, test.rows);
+    const auto line = window::timeEstimateLine(test.workload, test.rows);
     ASSERT_TRUE(line) << test.rows;
     SCOPED_TRACE(*line);
     const Parsed parsed = parse(*line);
@@ -94,7 +94,7 @@ TEST(TimeEstimate, LinesAndUnitsPerWorkload) {
     ASSERT_EQ(parsed.numbers.size(), test.numbers.size());
     for (std::size_t k = 0; k < test.numbers.size(); ++k) expectNear(parsed.numbers[k], test.numbers[k]);
   }
-  const Parsed dalga = parse(*memo::timeEstimateLine(Workload::dalga, 300'000));
+  const Parsed dalga = parse(*window::timeEstimateLine(Workload::dalga, 300'000));
   ASSERT_EQ(dalga.numbers.size(), 2u);
   EXPECT_GT(dalga.numbers[1], 0);
   expectNear(dalga.numbers[0] / dalga.numbers[1], 365);
@@ -114,9 +114,9 @@ TEST(TimeEstimate, ZamanUnitRowsAndTheirBounds) {
       {1e9f, " İşlem süresi 1 milyar yıl "},
       {4'398'046'511'104.0f, " İşlem süresi 4398.046511104 milyar yıl "},  // 2^42
   };
-  for (const Case& test : cases) EXPECT_EQ(memo::zamanEstimateLine(test.years), test.line) << test.years;
-  EXPECT_EQ(parse(memo::zamanEstimateLine(999'999.94f)).texts.back(), " bin yıl ");
-  EXPECT_EQ(parse(memo::zamanEstimateLine(999'999'940.0f)).texts.back(), " milyon yıl ");
+  for (const Case& test : cases) EXPECT_EQ(window::zamanEstimateLine(test.years), test.line) << test.years;
+  EXPECT_EQ(parse(window::zamanEstimateLine(999'999.94f)).texts.back(), " bin yıl ");
+  EXPECT_EQ(parse(window::zamanEstimateLine(999'999'940.0f)).texts.back(), " milyon yıl ");
 }
 
 }  // namespace
