@@ -189,18 +189,7 @@ struct Split {
     residue::storeResidueCounts(*counts, arrays->residue.residueCounts);
     exact = reference::exactSumsByClosedForms({arrays->mekan, table::rowCap});
   }
-  residue::HistogramArrays view() {
-    window::EngineArrays& a = *arrays;
-    return {a.mekan,
-            a.residue.primes,
-            a.residue.mulTable,
-            a.residue.addTable,
-            a.residue.subTable,
-            a.residue.residues,
-            a.residue.residueCounts,
-            a.residue.rowResidueCounts,
-            a.residue.rowResidueWork};
-  }
+  residue::HistogramArrays view() { return residue::HistogramArrays::of(arrays->mekan, arrays->residue); }
   window::EngineArraysPtr arrays;
   std::unique_ptr<residue::RowCounts> counts;  // by row class
   std::unique_ptr<residue::RowCounts> pairs;   // by column pairs

@@ -11,6 +11,7 @@
 
 #include "residue/histogram.h"
 #include "residue/modulus_tables.h"
+#include "residue/workload_runs.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
 #include "window/engine_arrays.h"
@@ -49,24 +50,11 @@ class HistogramWorkloadTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     arrays_ = window::allocateEngineArrays().release();
-    residue::buildPrimeTable(arrays_->residue.primes);
-    residue::buildModTables(arrays_->residue.primes, arrays_->residue.mulTable, arrays_->residue.addTable,
-                            arrays_->residue.subTable);
+    residue::buildTables(arrays_->residue);
   }
   static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
 
-  residue::HistogramArrays view() {
-    window::EngineArrays& a = *arrays_;
-    return {a.mekan,
-            a.residue.primes,
-            a.residue.mulTable,
-            a.residue.addTable,
-            a.residue.subTable,
-            a.residue.residues,
-            a.residue.residueCounts,
-            a.residue.rowResidueCounts,
-            a.residue.rowResidueWork};
-  }
+  residue::HistogramArrays view() { return residue::HistogramArrays::of(arrays_->mekan, arrays_->residue); }
 
   void setRows(const Rows& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) {

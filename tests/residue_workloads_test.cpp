@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "residue/reduction.h"
+#include "residue/workload_runs.h"
 #include "table/workload.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
@@ -28,9 +29,7 @@ class ResidueEngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     arrays = window::allocateEngineArrays().release();
-    residue::buildPrimeTable(arrays->residue.primes);
-    residue::buildModTables(arrays->residue.primes, arrays->residue.mulTable, arrays->residue.addTable,
-                            arrays->residue.subTable);
+    residue::buildTables(arrays->residue);
   }
   static void TearDownTestSuite() {
     const window::EngineArraysPtr owner(arrays);

@@ -10,6 +10,7 @@
 
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
+#include "residue/workload_runs.h"
 #include "window/button_costs.h"
 #include "window/engine_arrays.h"
 
@@ -165,9 +166,7 @@ class RunCostTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     arrays = window::allocateEngineArrays().release();
-    residue::buildPrimeTable(arrays->residue.primes);
-    residue::buildModTables(arrays->residue.primes, arrays->residue.mulTable, arrays->residue.addTable,
-                            arrays->residue.subTable);
+    residue::buildTables(arrays->residue);
     // A random table, as the window holds after a fill, and its residues.
     std::mt19937 random(15);
     std::uniform_int_distribution<std::int32_t> value(0, 99'999);

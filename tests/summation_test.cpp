@@ -8,6 +8,7 @@
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/extended_loops.h"
 #include "tests/reference/known_tables.h"
+#include "tests/table_run.h"
 
 namespace {
 
@@ -22,22 +23,7 @@ using reference::everyZamanParts;
 // `positions`.
 double runSummed(const table::ValueTable& mekan, int rowCount, Workload w, ZamanParts parts,
                  std::vector<int>* positions = nullptr) {
-  const auto progress = [positions](int i) {
-    if (positions != nullptr) positions->push_back(i);
-  };
-  const bool runningSum = parts.runningSum;
-  const bool product = parts.product;
-  switch (w) {
-    case Workload::dalga:
-      return table::dalgaDirect(mekan, rowCount, progress);
-    case Workload::parca:
-      return table::parcaSummed(mekan, rowCount, progress);
-    case Workload::mekan:
-      return table::mekanSummed(mekan, rowCount, progress);
-    case Workload::zaman:
-      return table::zamanSummed(mekan, rowCount, {runningSum, product}, progress);
-  }
-  return NAN;
+  return runTable(table::Method::summed, mekan, rowCount, w, parts, positions);
 }
 
 TEST(Summation, KnownTables) {
