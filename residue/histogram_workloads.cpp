@@ -4,6 +4,7 @@
 
 #include "residue/reduction.h"
 #include "residue/running_sum.h"
+#include "residue/vector_clones.h"
 
 namespace residue {
 
@@ -19,8 +20,7 @@ using Table = std::int32_t[operandRange][operandRange];
 
 // a[0..63] . b[0..63]. Every caller passes residues and reduced counts, all below 61, so the sum stays below
 // 64 * 60 * 60.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] std::int32_t dot(
-    const std::int32_t* a, const std::int32_t* b) {
+CALVORA_VECTOR_CLONES std::int32_t dot(const std::int32_t* a, const std::int32_t* b) {
   std::int32_t sum = 0;
   for (int k = 0; k < lanes; ++k) sum += a[k] * b[k];
   return sum;

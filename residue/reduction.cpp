@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "residue/vector_clones.h"
+
 namespace residue {
 
 namespace {
@@ -109,8 +111,8 @@ struct Part {
 // Rows rowBegin..rowEnd-1, in blocks: each block's columns are gathered once and then reduced for every
 // modulus in turn, which keeps the table's rows in the cache across all 18 moduli. When the part counts, its
 // rows are added to its two copies as their keys say.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void reduceRowRange(
-    const ReductionJob& job, Part& part, int rowBegin, int rowEnd) noexcept {
+CALVORA_VECTOR_CLONES void reduceRowRange(const ReductionJob& job, Part& part, int rowBegin,
+                                          int rowEnd) noexcept {
   BlockScratch& s = *part.scratch;
   const bool counting = part.even != nullptr;
   const CountKeys keys = counting ? part.even->keys() : CountKeys::rowClass;

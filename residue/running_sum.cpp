@@ -4,14 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "residue/vector_clones.h"
+
 namespace residue {
 
 namespace {
 
 // y[0..63] += factor * x[0..63], over histogram rows padded with zeros to `lanes` entries.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void addScaled(std::int32_t* y,
-                                                                                     std::int32_t factor,
-                                                                                     const std::int32_t* x) {
+CALVORA_VECTOR_CLONES void addScaled(std::int32_t* y, std::int32_t factor, const std::int32_t* x) {
   for (int k = 0; k < lanes; ++k) y[k] += factor * x[k];
 }
 
