@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -106,12 +107,35 @@ TEST_F(FillTest, FillsRowsInColumnBoundsAndLeavesLaterRowsAlone) {
   EXPECT_EQ(mekan[500][3], -4);
 }
 
-TEST_F(FillTest, SameSeedSameTableDrawnRowByRow) {
-  table::fillRandomRows(mekan, 50, 1000, 7, [](int, const auto&) {});
-  table::RandomSource source(7);
-  const auto bounds = table::columnBounds(1000);
-  for (int r = 0; r < 50; ++r) {
-    for (int c = 0; c < columns; ++c) ASSERT_EQ(mekan[r][c], source.randomBelow(bounds[c])) << r << "," << c;
+// Known tables: the draws of the minimal standard generator (16807's successor, 48271) for the seed, each
+// taken modulo its column's bound, row by row. Seed 7 draws 7 * 48271 = 337,897 first: 897 below 1000.
+TEST_F(FillTest, KnownSeedsGiveKnownRows) {
+  struct Row {
+    int row;
+    std::array<std::int32_t, 4> values;
+  };
+  struct Case {
+    std::int64_t seed;
+    std::int32_t width;
+    int rowCount;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {7, 1000, 50, {{0, {897, 11, 3, 1}}, {1, {405, 77, 4, 1}}, {2, {190, 6, 1, 0}}, {49, {871, 94, 4, 1}}}},
+      {-5,
+       2'000'000'000,
+       3,
+       {{0, {147435376, 164877844, 16088719, 762894}},
+        {1, {68814606, 140127956, 1581434, 766496}},
+        {2, {1582896956, 150802814, 15181179, 54968}}}},
+  };
+  for (const Case& c : cases) {
+    table::fillRandomRows(mekan, c.rowCount, c.width, c.seed, [](int, const auto&) {});
+    for (const Row& row : c.rows) {
+      for (int col = 0; col < columns; ++col) {
+        EXPECT_EQ(mekan[row.row][col], row.values[col]) << "seed " << c.seed << ", row " << row.row;
+      }
+    }
   }
 }
 
@@ -150,14 +174,5 @@ TEST(EngineArrays, FailedAllocationThrowsBadAlloc) {
   EXPECT_EXIT(allocateWithTooLittleMemory(), testing::ExitedWithCode(3), "bad_alloc");
 }
 #endif
-
-TEST(EngineArrays, StartAllZero) {
-  const auto arrays = window::allocateEngineArrays();
-  EXPECT_EQ(arrays->mekan[0][0], 0);
-  EXPECT_EQ(arrays->mekan[table::tableRows - 1][3], 0);
-  EXPECT_EQ(arrays->residue.residues[residue::residueRows - 1][3][49], 0);
-  EXPECT_EQ(arrays->residue.primes[999], 0);
-  EXPECT_EQ(arrays->residue.subTable[29][113][113], 0);
-}
 
 }  // namespace

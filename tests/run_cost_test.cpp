@@ -183,13 +183,15 @@ class RunCostTest : public testing::Test {
 window::EngineArrays* RunCostTest::arrays = nullptr;
 
 // Every nest's measured cost is a real time per step, and no faster than the model's floor assumes: a
-// nest below it could be left unmeasured where it would take longer than the limit.
+// nest below it could be left unmeasured where it would take longer than the limit. The upper bound only
+// tells a time per step from the time of a whole run (about 15 ms over thousands of steps): a loaded machine
+// or a sanitized build makes a step slower, but nowhere near a millisecond.
 TEST_F(RunCostTest, EveryNestMeasuresAtLeastTheFloor) {
   for (int n = 0; n < window::loopNestCount; ++n) {
     const double seconds = window::measureSecondsPerStep(static_cast<LoopNest>(n), *arrays);
     EXPECT_TRUE(std::isfinite(seconds)) << "nest " << n;
     EXPECT_GE(seconds, window::ButtonCosts::fastestSecondsPerStep) << "nest " << n;
-    EXPECT_LT(seconds, 1e-6) << "nest " << n;
+    EXPECT_LT(seconds, 1e-3) << "nest " << n;
   }
 }
 

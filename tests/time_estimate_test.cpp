@@ -55,34 +55,40 @@ TEST(TimeEstimate, NoLineUpTo464Rows) {
   EXPECT_GT(table::timeEstimate(465).tripleLoopSeconds, 1.0f);
 }
 
+// X^3 steps of 10 ns, in hours, and X^4 steps in years of 8,760 hours, each figure a float: 1000 rows take
+// 10 s, 1/360 h and 1/3,153,600 year; 300,000 rows 2.7e8 s, 75,000 h and about 2.57 million years.
 TEST(TimeEstimate, FiguresInSinglePrecision) {
-  const table::TimeEstimate estimate = table::timeEstimate(1000);
-  EXPECT_EQ(estimate.tripleLoopSeconds, 10.0f);
-  EXPECT_EQ(estimate.tripleLoopHours, 10.0f / 3600.0f);
-  EXPECT_EQ(estimate.quadLoopYears, static_cast<float>(1000.0L * (10.0f / 3600.0f) * (1.0 / 8760)));
+  struct Case {
+    int rows;
+    float seconds, hours, years;
+  };
+  const Case cases[] = {
+      {1000, 10.0f, 0.00277777785f, 3.17097933e-4f},
+      {300'000, 2.7e8f, 75'000.0f, 2'568'493.25f},
+  };
+  for (const Case& c : cases) {
+    const table::TimeEstimate estimate = table::timeEstimate(c.rows);
+    EXPECT_EQ(estimate.tripleLoopSeconds, c.seconds) << c.rows;
+    EXPECT_EQ(estimate.tripleLoopHours, c.hours) << c.rows;
+    EXPECT_EQ(estimate.quadLoopYears, c.years) << c.rows;
+  }
 }
 
 TEST(TimeEstimate, LinesAndUnitsPerWorkload) {
-  const double hours1000 = 10.0f / 3600.0f;
   struct Case {
     Workload workload;
     int rows;
     std::vector<double> numbers;
     std::vector<std::string> texts;
   };
-  const double hours300k = static_cast<float>(static_cast<float>(2.7e16L * 1e-8) / 3600.0L);
-  const double years300k = static_cast<float>(300'000 * hours300k / 8760);
   const Case cases[] = {
       {Workload::parca, 1000, {1.1574e-4, 3.1710e-7}, {"", " gun ", " yil "}},
       {Workload::zaman, 1000, {3.1710e-4}, {" İşlem süresi ", " yıl "}},
-      {Workload::dalga, 1000, {hours1000 / 24'000, hours1000 / 8'760'000}, {"", " gun ", " yil "}},
-      {Workload::mekan, 1000, {1000 * hours1000 / 8760, 3.1710e-10}, {"", " yil ", " milyon yil "}},
+      {Workload::dalga, 1000, {1.15741e-7, 3.17098e-10}, {"", " gun ", " yil "}},
+      {Workload::mekan, 1000, {3.1710e-4, 3.1710e-10}, {"", " yil ", " milyon yil "}},
       // 8760 * 300,000 is beyond 32 bits; the year figure is the day figure divided by 365.
-      {Workload::dalga,
-       300'000,
-       {hours300k / 7'200'000, hours300k / 2'628'000'000.0},
-       {"", " gun ", " yil "}},
-      {Workload::zaman, 300'000, {years300k * 1e-6}, {" İşlem süresi ", " milyon yıl "}},
+      {Workload::dalga, 300'000, {0.0104167, 2.85388e-5}, {"", " gun ", " yil "}},
+      {Workload::zaman, 300'000, {2.56849}, {" İşlem süresi ", " milyon yıl "}},
       {Workload::zaman, 2'000'000, {5.07356e9 * 1e-9}, {" İşlem süresi ", " milyar yıl "}},
   };
   for (const Case& test : cases) {
