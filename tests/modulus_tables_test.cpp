@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/multiprecision/cpp_int.hpp>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -37,6 +38,13 @@ std::vector<int> sievePrimes(int limit) {
     for (int m = n * n; m <= limit; m += n) composite[m] = true;
   }
   return result;
+}
+
+// (primes[2] * ... * primes[i-1]) mod primes[i], computed without any intermediate reduction.
+int exactPrefixProduct(const PrimeTable& primes, int i) {
+  boost::multiprecision::cpp_int product = 1;
+  for (int j = 2; j < i; ++j) product *= primes[j];
+  return static_cast<int>(product % primes[i]);
 }
 
 class ModulusTablesTest : public ::testing::Test {
