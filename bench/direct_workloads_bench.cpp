@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -159,9 +160,10 @@ struct Window {
   }
 };
 
-std::unique_ptr<Window> theWindow;  // made in main, once Qt runs
+std::unique_ptr<Window> theWindow;  // made by the first benchmark, once Qt runs
 
 Window& window() {
+  if (!theWindow) theWindow = std::make_unique<Window>();
   return *theWindow;
 }
 
@@ -308,14 +310,5 @@ BENCHMARK(BM_SummedZaman)->Arg(500)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  theWindow = std::make_unique<Window>();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  theWindow.reset();
-  Application->Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv, [] { theWindow.reset(); });
 }

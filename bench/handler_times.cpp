@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "window/form1.h"
 
@@ -138,16 +139,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
+  startHeadless(argc, argv, false);
   // The window asks before a click it expects to take longer than a minute; the driver has already decided
   // to measure it (its own prediction keeps within the limit), so the answer is "Evet".
   Application->messageBoxAnswerer = [](const std::string&, const std::string&, int) { return IDYES; };
-  auto form = std::make_unique<TForm1>(Application);
-  form->runOnCreate();
-  form->Edit1->setText("2000000");
-  form->Button1Click(form->Button1);
+  auto form = filledWindow();
   TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
                                   form->RadioButton3};
   void (TForm1::*const radioClicks[])(TObject*) = {&TForm1::RadioButton4Click, &TForm1::RadioButton1Click,

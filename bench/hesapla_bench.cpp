@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "residue/histogram.h"
 #include "residue/histogram_workloads.h"
@@ -69,13 +70,8 @@ const char* const workloadNames[] = {"dalga", "parca", "mekan", "zaman"};
 // and prints the times of the clicks in ms; checks the last digit line against the exact value. Exit status
 // 0 when it agrees, 2 when not.
 [[noreturn]] void clickDriver(int argc, char** argv, int workload) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  auto form = std::make_unique<TForm1>(Application);
-  form->runOnCreate();
-  form->Edit1->setText("2000000");
-  form->Button1Click(form->Button1);
+  startHeadless(argc, argv, false);
+  auto form = filledWindow();
   TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
                                   form->RadioButton3};
   radios[workload]->setChecked(true);

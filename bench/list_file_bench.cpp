@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_bench_main.h"
 #include "files/list_file_name.h"
 #include "platform/application.h"
 #include "table/list_file.h"
@@ -193,12 +194,5 @@ BENCHMARK(BM_DosyaOkuClickInFreshWindow)->Iterations(3)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application->Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

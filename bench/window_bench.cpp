@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "platform/list_lines.h"
 #include "table/random_fill.h"
@@ -230,12 +231,5 @@ BENCHMARK(BM_RandomFill)->Arg(2'000'000)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--start-to-first-frame") startToFirstFrame(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application->Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }
