@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "bench/window_bench_main.h"
@@ -19,6 +20,7 @@
 #include "table/direct_workloads.h"
 #include "table/random_fill.h"
 #include "table/summation.h"
+#include "table/workloads.h"
 #include "tests/reference/exact_sums.h"
 #include "window/engine_arrays.h"
 
@@ -229,45 +231,42 @@ double power(benchmark::State& state, int loops) {
   return std::pow(static_cast<double>(state.range(0)), loops);
 }
 
-// "Bilgiyi say": X^2, X^3, X^4 and X^4 innermost steps.
-void BM_DirectDalga(benchmark::State& state) {
+// One workload through the table engine's entry, as the buttons run it, against its bare loops; the steps
+// are the sum of X to each of `powers`.
+template <class Bare>
+void measureWorkload(benchmark::State& state, table::Method method, table::Workload workload, Bare bare,
+                     std::initializer_list<int> powers) {
   Window& w = window();
+  double steps = 0;
+  for (const int loops : powers) steps += power(state, loops);
   measure(
-      state, [&](int x) { return table::dalgaDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareDalga(w.arrays->mekan, x); }, power(state, 2),
-      exactOver(static_cast<int>(state.range(0))).dalga);
+      state,
+      [&](int x) {
+        return table::runWorkload(method, workload, w.arrays->mekan, x, w.parts(), w.progress());
+      },
+      [&](int x) { return bare(w.arrays->mekan, x); }, steps,
+      exactOver(static_cast<int>(state.range(0))).of(workload));
+}
+
+// "Bilgiyi say": X^2, X^3, X^4 and X^4 innermost steps; Zaman with both check boxes checked, the states read
+// on every innermost step.
+void BM_DirectDalga(benchmark::State& state) {
+  measureWorkload(state, table::Method::direct, table::Workload::dalga, bareDalga, {2});
 }
 void BM_DirectParca(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return table::parcaDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareParca(w.arrays->mekan, x); }, power(state, 3),
-      exactOver(static_cast<int>(state.range(0))).parca);
+  measureWorkload(state, table::Method::direct, table::Workload::parca, bareParca, {3});
 }
 void BM_DirectMekan(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return table::mekanDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareFourLoops<false>(w.arrays->mekan, x); }, power(state, 4),
-      exactOver(static_cast<int>(state.range(0))).mekan);
+  measureWorkload(state, table::Method::direct, table::Workload::mekan, bareFourLoops<false>, {4});
 }
-// Both check boxes checked: the states read on every innermost step.
 void BM_DirectZaman(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return table::zamanDirect(w.arrays->mekan, x, w.parts(), w.progress()); },
-      [&](int x) { return bareFourLoops<true>(w.arrays->mekan, x); }, power(state, 4),
-      exactOver(static_cast<int>(state.range(0))).of(table::Workload::zaman));
+  measureWorkload(state, table::Method::direct, table::Workload::zaman, bareFourLoops<true>, {4});
 }
 
 // "Bilgiyi topla": 2·X^2 steps for Parça and Mekan, X^2 + X^3 for Zaman with both parts; and Mekan's first
 // pass alone, X^2 steps each setting the position.
 void BM_SummedParca(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return table::parcaSummed(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareParcaSummed(w.arrays->mekan, x); }, 2 * power(state, 2),
-      exactOver(static_cast<int>(state.range(0))).parca);
+  measureWorkload(state, table::Method::summed, table::Workload::parca, bareParcaSummed, {2, 2});
 }
 void BM_SummedMekanFirstPass(benchmark::State& state) {
   Window& w = window();
@@ -284,18 +283,10 @@ void BM_SummedMekanFirstPass(benchmark::State& state) {
       exactOver(static_cast<int>(state.range(0))).zamanProduct);
 }
 void BM_SummedMekan(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return table::mekanSummed(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareMekanSummed(w.arrays->mekan, x); }, 2 * power(state, 2),
-      exactOver(static_cast<int>(state.range(0))).mekan);
+  measureWorkload(state, table::Method::summed, table::Workload::mekan, bareMekanSummed, {2, 2});
 }
 void BM_SummedZaman(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return table::zamanSummed(w.arrays->mekan, x, w.parts(), w.progress()); },
-      [&](int x) { return bareZamanSummed(w.arrays->mekan, x); }, power(state, 2) + power(state, 3),
-      exactOver(static_cast<int>(state.range(0))).of(table::Workload::zaman));
+  measureWorkload(state, table::Method::summed, table::Workload::zaman, bareZamanSummed, {2, 3});
 }
 
 BENCHMARK(BM_DirectDalga)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);
