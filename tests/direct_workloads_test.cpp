@@ -25,15 +25,15 @@ double runDirect(const table::ValueTable& mekan, int rowCount, Workload w, Zaman
   return runTable(table::Method::direct, mekan, rowCount, w, parts, positions);
 }
 
-double runDirect(const Rows& rows, Workload w, ZamanParts parts = {}) {
-  const auto table = reference::tableWith(rows);
-  return runDirect(table->mekan, static_cast<int>(rows.size()), w, parts);
-}
-
-TEST(DirectWorkloads, KnownTables) {
-  for (const reference::KnownCase& c : reference::knownCases()) {
-    EXPECT_EQ(runDirect(c.rows, c.workload, c.parts), c.expected)
-        << c.table << ", " << describe(c.workload, c.parts);
+// Both ways of the table engine, the direct loops and the regrouped sums, give the known tables' sums.
+TEST(TableWorkloads, KnownTables) {
+  for (const table::Method method : {table::Method::direct, table::Method::summed}) {
+    for (const reference::KnownCase& c : reference::knownCases()) {
+      const auto table = reference::tableWith(c.rows);
+      EXPECT_EQ(runTable(method, table->mekan, static_cast<int>(c.rows.size()), c.workload, c.parts),
+                c.expected)
+          << c.table << ", " << describe(c.workload, c.parts) << ", method " << static_cast<int>(method);
+    }
   }
 }
 
@@ -57,8 +57,8 @@ TEST(DirectWorkloads, RowsBeyondTheCountAreNotRead) {
   EXPECT_EQ(runDirect(table->mekan, -1, Workload::mekan, {}), 0);
 }
 
-// Sums that stay below 2^53 are exact, so every way of computing them must give the big-integer sum.
-TEST(DirectWorkloads, AgreeWithExactSumsOnRandomTables) {
+// Sums that stay below 2^53 are exact, so both ways of computing them must give the big-integer sum.
+TEST(TableWorkloads, AgreeWithExactSumsOnRandomTables) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     std::mt19937_64 random(seed);
     const int rowCount = static_cast<int>(random() % 11);
@@ -70,8 +70,11 @@ TEST(DirectWorkloads, AgreeWithExactSumsOnRandomTables) {
         if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
         const reference::cpp_int exact = reference::exactSumsByLoops(rows).of(w, parts);
         ASSERT_LT(abs(exact), reference::cpp_int(1) << 53);
-        EXPECT_EQ(reference::cpp_int(runDirect(table->mekan, rowCount, w, parts)), exact)
-            << describe(w, parts) << ", X = " << rowCount << ", seed " << seed;
+        for (const table::Method method : {table::Method::direct, table::Method::summed}) {
+          EXPECT_EQ(reference::cpp_int(runTable(method, table->mekan, rowCount, w, parts)), exact)
+              << describe(w, parts) << ", X = " << rowCount << ", seed " << seed << ", method "
+              << static_cast<int>(method);
+        }
       }
     }
   }

@@ -26,14 +26,6 @@ double runSummed(const table::ValueTable& mekan, int rowCount, Workload w, Zaman
   return runTable(table::Method::summed, mekan, rowCount, w, parts, positions);
 }
 
-TEST(Summation, KnownTables) {
-  for (const reference::KnownCase& c : reference::knownCases()) {
-    const auto table = reference::tableWith(c.rows);
-    EXPECT_EQ(runSummed(table->mekan, static_cast<int>(c.rows.size()), c.workload, c.parts), c.expected)
-        << c.table << ", " << describe(c.workload, c.parts);
-  }
-}
-
 TEST(Summation, ProgressWhereEachPassSetsIt) {
   const auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
   struct Case {
@@ -62,23 +54,7 @@ TEST(Summation, ProgressWhereEachPassSetsIt) {
   }
 }
 
-// Below 2^53 the regrouped sums are exact and equal the direct loops' sums.
-TEST(Summation, AgreesWithExactSumsOnRandomTables) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    std::mt19937_64 random(seed);
-    const int rowCount = static_cast<int>(random() % 11);
-    const Rows rows = reference::randomRows(random, rowCount, {100000, 10000, 1000, 100});
-    const auto table = reference::tableWith(rows);
-    for (Workload w : everyWorkload) {
-      for (ZamanParts parts : everyZamanParts) {
-        if (w != Workload::zaman && !(parts.runningSum && parts.product)) continue;
-        const reference::cpp_int exact = reference::exactSumsByLoops(rows).of(w, parts);
-        EXPECT_EQ(reference::cpp_int(runSummed(table->mekan, rowCount, w, parts)), exact)
-            << describe(w, parts) << ", X = " << rowCount << ", seed " << seed;
-      }
-    }
-  }
-}
+// The sums below 2^53 and of the known tables: direct_workloads_test, for both ways.
 
 // Above 2^53, as for the direct loops: pinned by values computed apart from this code.
 TEST(Summation, ExtendedWithinAnAssignmentRoundedWhenStored) {
