@@ -1,10 +1,11 @@
-#include "table/direct_workloads.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "table/direct_workloads.h"
+#include "table/summation.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/extended_loops.h"
 #include "tests/reference/known_tables.h"
@@ -82,25 +83,38 @@ TEST(TableWorkloads, AgreeWithExactSumsOnRandomTables) {
 
 // Above 2^53 the last bits depend on where values are rounded: to double at each stored variable, not
 // within an assignment, and not never. The results are pinned by values computed apart from this code; the
-// reference's loops in the three arithmetics must tell them apart.
-TEST(DirectWorkloads, ExtendedWithinAnAssignmentRoundedWhenStored) {
+// reference's loops in the three arithmetics (`loops`, called with the type of a step and of a stored
+// variable) must tell them apart, and the engine's way must give the pinned value.
+template <class Loops>
+void expectPinned(table::Method method, const table::ValueTable& mekan, const reference::PinnedResult& pinned,
+                  double expected, Loops loops) {
+  const std::string what = describe(pinned.workload, pinned.parts);
+  const double roundedWhenStored = loops.template operator()<long double, double>();
+  const double plainDouble = loops.template operator()<double, double>();
+  const long double kept80 = loops.template operator()<long double, long double>();
+  ASSERT_GT(std::abs(expected), 0x1p53) << what;
+  ASSERT_EQ(roundedWhenStored, expected) << what << ": the reference's loops";
+  ASSERT_NE(roundedWhenStored, plainDouble) << what << ": the table does not tell them apart";
+  ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << what;
+  EXPECT_EQ(runTable(method, mekan, 3, pinned.workload, pinned.parts), expected) << what;
+}
+
+TEST(TableWorkloads, ExtendedWithinAnAssignmentRoundedWhenStored) {
   const Rows& rows = reference::above2To53();
   const auto table = reference::tableWith(rows);
   for (const reference::PinnedResult& pinned : reference::above2To53Results()) {
     const Workload w = pinned.workload;
     const ZamanParts parts = pinned.parts;
-    const double roundedWhenStored = reference::directLoops<long double, double>(w, rows, parts);
-    const double plainDouble = reference::directLoops<double, double>(w, rows, parts);
-    const long double kept80 = reference::directLoops<long double, long double>(w, rows, parts);
-    ASSERT_GT(std::abs(pinned.direct), 0x1p53) << describe(w, parts);
-    ASSERT_EQ(roundedWhenStored, pinned.direct) << describe(w, parts) << ": the reference's loops";
-    ASSERT_NE(roundedWhenStored, plainDouble) << describe(w, parts) << ": the table does not tell them apart";
-    ASSERT_NE(roundedWhenStored, static_cast<double>(kept80)) << describe(w, parts);
-    EXPECT_EQ(runDirect(table->mekan, 3, w, parts), pinned.direct) << describe(w, parts);
+    expectPinned(table::Method::direct, table->mekan, pinned, pinned.direct, [&]<class Step, class Stored>() {
+      return reference::directLoops<Step, Stored>(w, rows, parts);
+    });
+    if (w == Workload::dalga) continue;  // no regrouping: the direct loops
+    expectPinned(
+        table::Method::summed, table->mekan, pinned, pinned.regrouped,
+        [&]<class Step, class Stored>() { return reference::regroupedSums<Step, Stored>(w, rows, parts); });
   }
 }
 
-// The check boxes are read during the run: a state changed between two outer steps counts from then on.
 TEST(DirectWorkloads, ZamanReadsThePartsDuringTheRun) {
   const auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}});
   bool runningSum = true;
@@ -123,6 +137,43 @@ TEST(DirectWorkloads, ZamanReadsThePartsDuringTheRun) {
   EXPECT_EQ(n, expected);
   EXPECT_NE(n, 1568);
   EXPECT_NE(n, 1376);
+}
+
+// ---- the regrouped sums ----------------------------------------------------------------------------
+
+// Runs one workload by its regrouped sums, as "Bilgiyi topla" does; the progress positions go to
+// `positions`.
+double runSummed(const table::ValueTable& mekan, int rowCount, Workload w, ZamanParts parts,
+                 std::vector<int>* positions = nullptr) {
+  return runTable(table::Method::summed, mekan, rowCount, w, parts, positions);
+}
+
+TEST(Summation, ProgressWhereEachPassSetsIt) {
+  const auto table = reference::tableWith({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  struct Case {
+    Workload workload;
+    ZamanParts parts;
+    int rowCount;
+    std::vector<int> positions;
+  };
+  const Case cases[] = {
+      {Workload::dalga, {}, 3, {0, 1, 2}},
+      // First pass silent, then the first pass's final index after each outer step.
+      {Workload::parca, {}, 3, {3, 3, 3}},
+      // k / 2 on each of the X^2 steps of the first pass, then X / 2 + i / 2 after each outer step.
+      {Workload::mekan, {}, 3, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2}},
+      {Workload::mekan, {}, 2, {0, 0, 0, 0, 1, 1}},
+      {Workload::zaman, {true, true}, 3, {0, 1, 2}},
+      {Workload::zaman, {false, true}, 3, {}},
+      {Workload::zaman, {true, false}, 3, {0, 1, 2}},
+      {Workload::mekan, {}, 0, {}},
+      {Workload::parca, {}, -4, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> positions;
+    runSummed(table->mekan, c.rowCount, c.workload, c.parts, &positions);
+    EXPECT_EQ(positions, c.positions) << describe(c.workload, c.parts) << ", X = " << c.rowCount;
+  }
 }
 
 }  // namespace
