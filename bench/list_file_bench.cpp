@@ -224,12 +224,12 @@ std::vector<char> touchedBuffer(std::size_t size) {
 
 // The plain save: every value by std::to_chars into one buffer, one write of a new file, fsync, rename
 // over the name.
-void plainWrite(const engine::ValueTable& mekan, int rows, std::vector<char>& buffer, const char* name) {
+void plainWrite(const table::ValueTable& mekan, int rows, std::vector<char>& buffer, const char* name) {
   char* out = buffer.data();
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < engine::columns; ++c) {
+    for (int c = 0; c < table::columns; ++c) {
       out = std::to_chars(out, out + 11, mekan[r][c]).ptr;
-      *out++ = c + 1 < engine::columns ? '\t' : '\n';
+      *out++ = c + 1 < table::columns ? '\t' : '\n';
     }
   }
   const std::string temporary = std::string(name) + ".tmp";
@@ -242,7 +242,7 @@ void plainWrite(const engine::ValueTable& mekan, int rows, std::vector<char>& bu
 
 // The plain read: one read of the whole file, std::from_chars over the buffer into the table. Returns the
 // number of values.
-std::size_t plainRead(const char* name, std::vector<char>& buffer, engine::ValueTable& table) {
+std::size_t plainRead(const char* name, std::vector<char>& buffer, table::ValueTable& table) {
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
   const ssize_t size = ::read(fd, buffer.data(), buffer.size());
   ::close(fd);
@@ -254,8 +254,8 @@ std::size_t plainRead(const char* name, std::vector<char>& buffer, engine::Value
     while (p != end && (*p == '\t' || *p == '\n' || *p == ' ')) ++p;
     std::int32_t value = 0;
     const auto [next, error] = std::from_chars(p, end, value);
-    if (error != std::errc() || k == std::size_t{engine::tableRows} * engine::columns) break;
-    table[k / engine::columns][k % engine::columns] = value;
+    if (error != std::errc() || k == std::size_t{table::tableRows} * table::columns) break;
+    table[k / table::columns][k % table::columns] = value;
     ++k;
     p = next;
   }
@@ -267,20 +267,21 @@ std::size_t plainRead(const char* name, std::vector<char>& buffer, engine::Value
 void dosyaYazBesidePlain(benchmark::State& state, bool inPlace) {
   const WorkingFolder folder;
   auto form = filledWindow();
-  std::vector<char> buffer = touchedBuffer(std::size_t{engine::rowCap} * engine::columns * 12);
+  std::vector<char> buffer = touchedBuffer(std::size_t{table::rowCap} * table::columns * 12);
   form->Button6Click(nullptr);
-  if (inPlace) std::filesystem::create_hard_link(engine::listFileName, "ikinci.txt");
-  plainWrite(form->mekan, engine::rowCap, buffer, "plain.txt");
+  if (inPlace) std::filesystem::create_hard_link(files::listFileName, "ikinci.txt");
+  plainWrite(WindowAccess::arrays(*form).mekan, table::rowCap, buffer, "plain.txt");
   std::vector<double> handler;
   std::vector<double> plain;
   for (auto _ : state) {
     handler.push_back(millisecondsOf([&] { form->Button6Click(nullptr); }));
-    plain.push_back(millisecondsOf([&] { plainWrite(form->mekan, engine::rowCap, buffer, "plain.txt"); }));
+    plain.push_back(millisecondsOf(
+        [&] { plainWrite(WindowAccess::arrays(*form).mekan, table::rowCap, buffer, "plain.txt"); }));
     state.SetIterationTime(handler.back() / 1000);
   }
-  if (fileContent(engine::listFileName) != fileContent("plain.txt"))
+  if (fileContent(files::listFileName) != fileContent("plain.txt"))
     state.SkipWithError("the file differs from the one written plainly");
-  if (inPlace && std::filesystem::hard_link_count(engine::listFileName) != 2)
+  if (inPlace && std::filesystem::hard_link_count(files::listFileName) != 2)
     state.SkipWithError("the file was not saved in place");
   state.counters["handler_ms"] = median(handler);
   state.counters["plain_ms"] = median(plain);
@@ -304,11 +305,12 @@ void BM_DosyaOkuBesidePlain(benchmark::State& state) {
   const WorkingFolder folder;
   auto form = filledWindow();
   form->Button6Click(nullptr);
-  const std::vector<std::int32_t> written(&form->mekan[0][0], &form->mekan[engine::rowCap][0]);
-  std::vector<char> buffer = touchedBuffer(std::filesystem::file_size(engine::listFileName) + 1);
+  const std::vector<std::int32_t> written(&WindowAccess::arrays(*form).mekan[0][0],
+                                          &WindowAccess::arrays(*form).mekan[table::rowCap][0]);
+  std::vector<char> buffer = touchedBuffer(std::filesystem::file_size(files::listFileName) + 1);
   // A table as large as `mekan`, touched before timing.
-  std::vector<std::int32_t> plainCells(std::size_t{engine::tableRows} * engine::columns, 1);
-  auto& plainTable = *reinterpret_cast<engine::ValueTable*>(plainCells.data());
+  std::vector<std::int32_t> plainCells(std::size_t{table::tableRows} * table::columns, 1);
+  auto& plainTable = *reinterpret_cast<table::ValueTable*>(plainCells.data());
   std::vector<double> handler;
   std::vector<double> engineOnly;
   std::vector<double> plain;
@@ -320,15 +322,16 @@ void BM_DosyaOkuBesidePlain(benchmark::State& state) {
       form->Button7Click(nullptr);
     }));
     engineOnly.push_back(millisecondsOf([&] {
-      const auto loaded = engine::loadListFile(engine::listFileName, form->mekan, nullptr);
-      engineRight = engineRight && loaded && loaded->read.rows() == engine::rowCap;
+      const auto loaded =
+          table::loadListFile(files::listFileName, WindowAccess::arrays(*form).mekan, nullptr);
+      engineRight = engineRight && loaded && loaded->read.rows() == table::rowCap;
     }));
     plain.push_back(
-        millisecondsOf([&] { plainValues = plainRead(engine::listFileName, buffer, plainTable); }));
+        millisecondsOf([&] { plainValues = plainRead(files::listFileName, buffer, plainTable); }));
     state.SetIterationTime(handler.back() / 1000);
   }
   if (form->Edit1->text() != rowCount || !engineRight ||
-      !std::equal(written.begin(), written.end(), &form->mekan[0][0]))
+      !std::equal(written.begin(), written.end(), &WindowAccess::arrays(*form).mekan[0][0]))
     state.SkipWithError("the table read back differs from the one written");
   if (plainValues != written.size() || !std::equal(written.begin(), written.end(), &plainTable[0][0]))
     state.SkipWithError("the plain read differs from the table written");
