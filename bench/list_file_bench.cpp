@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/list_view.h"
 #include "window/engine/list_file.h"
 #include "window/form1.h"
 
@@ -158,7 +159,7 @@ std::array<TListBox*, engine::columns> listBoxes(const TForm1& form) {
 
 void scrollToLastLines(const TForm1& form) {
   for (TListBox* box : listBoxes(form)) {
-    if (box->visible()) static_cast<QListView*>(box->widget())->scrollToBottom();
+    if (box->visible()) box->view()->scrollToBottom();
   }
 }
 
@@ -167,11 +168,11 @@ void scrollToLastLines(const TForm1& form) {
 bool allListed(const TForm1& form, std::size_t listedBefore, std::string& fault) {
   for (int c = 0; c < engine::columns; ++c) {
     TListBox* box = listBoxes(form)[c];
-    auto* view = static_cast<QListView*>(box->widget());
+    const ListLinesView* view = box->view();
     const std::size_t lines = box->items().count();
     // A hidden box shows no lines until it is shown.
     const int shown = box->visible() ? static_cast<int>(lines) : 0;
-    if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != shown) {
+    if (lines != listedBefore + engine::rowCap || view->rowCount() != shown) {
       fault = "the list boxes do not hold every line";
       return false;
     }
@@ -181,7 +182,9 @@ bool allListed(const TForm1& form, std::size_t listedBefore, std::string& fault)
       return false;
     }
     const QScrollBar* bar = view->verticalScrollBar();
-    if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum())) {
+    if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum() ||
+                           !view->viewport()->rect().contains(view->rowRect(shown - 1)) ||
+                           view->lineText(shown - 1).toStdString() != box->items()[lines - 1])) {
       fault = "a view is not scrolled to its last line";
       return false;
     }
