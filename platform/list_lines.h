@@ -34,7 +34,11 @@ class ListLines {
     std::size_t i = 0;
     if (firstNumber == textLine) addText(numberedText(firstNumber, valueAt(i++)));
     Line* out = appendUnwritten(count - i);
-    for (; i < count; ++i) *out++ = {firstNumber + static_cast<std::int32_t>(i), valueAt(i)};
+    // In unsigned arithmetic, which cannot overflow; prepareRun has made sure that no number passes
+    // INT32_MAX.
+    const auto first = static_cast<std::uint32_t>(firstNumber);
+    for (; i < count; ++i)
+      *out++ = {static_cast<std::int32_t>(first + static_cast<std::uint32_t>(i)), valueAt(i)};
     changed();
   }
   void clear();

@@ -504,7 +504,10 @@ void ListLinesView::focusInEvent(QFocusEvent* event) {
   if (current_ < 0 && shown_ > 0 && event->reason() != Qt::MouseFocusReason) current_ = 0;
   viewport()->update();
   announceCurrentLine();
-  if (event->reason() != Qt::MouseFocusReason) showCurrentLineIfCut();
+  // After the change of focus is through: a tooltip hides when the focus changes.
+  if (event->reason() != Qt::MouseFocusReason)
+    QMetaObject::invokeMethod(
+        this, [this] { showCurrentLineIfCut(); }, Qt::QueuedConnection);
 }
 
 void ListLinesView::focusOutEvent(QFocusEvent* event) {
