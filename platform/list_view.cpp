@@ -501,13 +501,19 @@ void ListLinesView::mouseMoveEvent(QMouseEvent* event) {
 void ListLinesView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   // Coming in by keyboard, it has a current line to start from: the first, not selected.
-  if (current_ < 0 && shown_ > 0 && event->reason() != Qt::MouseFocusReason) current_ = 0;
+  const bool byKeyboard = event->reason() != Qt::MouseFocusReason;
+  if (current_ < 0 && shown_ > 0 && byKeyboard) current_ = 0;
   viewport()->update();
-  announceCurrentLine();
-  // After the change of focus is through: a tooltip hides when the focus changes.
-  if (event->reason() != Qt::MouseFocusReason)
-    QMetaObject::invokeMethod(
-        this, [this] { showCurrentLineIfCut(); }, Qt::QueuedConnection);
+  // Once the change of focus is through, so that a screen reader hears the line after the box, and the
+  // tooltip, which hides when the focus changes, stays.
+  QMetaObject::invokeMethod(
+      this,
+      [this, byKeyboard] {
+        if (!hasFocus()) return;
+        announceCurrentLine();
+        if (byKeyboard) showCurrentLineIfCut();
+      },
+      Qt::QueuedConnection);
 }
 
 void ListLinesView::focusOutEvent(QFocusEvent* event) {
