@@ -95,9 +95,9 @@ class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
   explicit ListAccessible(ListLinesView* view) : QAccessibleWidget(view, QAccessible::List) {}
   ~ListAccessible() override { forgetLines(); }
 
-  int childCount() const override { return view()->rowCount(); }
+  int childCount() const override { return rowCount(); }
   QAccessibleInterface* child(int index) const override {
-    if (index < 0 || index >= view()->rowCount()) return nullptr;
+    if (index < 0 || index >= rowCount()) return nullptr;
     if (const auto known = lines_.find(index); known != lines_.end())
       return QAccessible::accessibleInterface(known->second);
     auto* line = new LineAccessible(view(), index);
@@ -109,10 +109,10 @@ class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
     return line != nullptr && line->view() == view() && line->isValid() ? line->rowIndex() : -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
-    return child(view()->rowAt(view()->viewport()->mapFromGlobal(QPoint(x, y))));
+    return isValid() ? child(view()->rowAt(view()->viewport()->mapFromGlobal(QPoint(x, y)))) : nullptr;
   }
   QAccessibleInterface* focusChild() const override {
-    return view()->hasFocus() ? child(view()->currentRow()) : nullptr;
+    return isValid() && view()->hasFocus() ? child(view()->currentRow()) : nullptr;
   }
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
@@ -125,7 +125,7 @@ class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
     return column == 0 ? child(row) : nullptr;
   }
   int columnCount() const override { return 1; }
-  int rowCount() const override { return view()->rowCount(); }
+  int rowCount() const override { return isValid() ? view()->rowCount() : 0; }
   QString columnDescription(int) const override { return {}; }
   QString rowDescription(int) const override { return {}; }
   int selectedCellCount() const override { return selectedRows().size(); }
@@ -138,14 +138,14 @@ class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
   }
   QList<int> selectedColumns() const override { return {}; }
   QList<int> selectedRows() const override {
-    const int row = view()->selectedRow();
-    return row >= 0 && row < view()->rowCount() ? QList<int>{row} : QList<int>{};
+    const int row = isValid() ? view()->selectedRow() : -1;
+    return row >= 0 && row < rowCount() ? QList<int>{row} : QList<int>{};
   }
   bool isColumnSelected(int) const override { return false; }
   bool isRowSelected(int row) const override { return row >= 0 && selectedRows().contains(row); }
   bool selectColumn(int) override { return false; }
   bool selectRow(int row) override {
-    if (row < 0 || row >= view()->rowCount()) return false;
+    if (row < 0 || row >= rowCount()) return false;
     view()->setCurrentRow(row);
     return true;
   }
