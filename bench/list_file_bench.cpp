@@ -195,8 +195,8 @@ bool allListed(const TForm1& form, std::size_t listedBefore, std::string& fault)
 // "Listeyi doldur" after a fill of 2,000,000 rows: 8,000,000 lines, then the views catch up and scroll to the
 // last line; and beside it, in the same iterations, the same lines appended to the lazy QListViews. Each run
 // has a fresh window, so its lists start as after start-up, with the lines of the fill. The benchmark's time
-// is the click's; counters: reference_ms, ratio (click / reference; the goal is at most 0.25), and the
-// resident growth of each (the goal for the click is at most 70 MB).
+// is the click's; counters: the medians and the slowest of each, ratio (of the medians, click / reference;
+// the goal is at most 0.25), and the resident growth of each (the goal for the click is at most 70 MB).
 void BM_ListeyiDoldurClick(benchmark::State& state) {
   std::vector<double> ours, reference;
   long grown = 0;
@@ -251,7 +251,9 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
   const double oursMedian = ours[ours.size() / 2];
   const double referenceMedian = reference[reference.size() / 2];
   state.counters["median_ms"] = oursMedian;
+  state.counters["max_ms"] = ours.back();
   state.counters["reference_ms"] = referenceMedian;
+  state.counters["reference_max_ms"] = reference.back();
   state.counters["ratio"] = oursMedian / referenceMedian;
   state.counters["resident_growth_MB"] = static_cast<double>(grown) / 1024.0;
   state.counters["peak_growth_MB"] = static_cast<double>(peak) / 1024.0;
