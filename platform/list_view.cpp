@@ -28,7 +28,7 @@ int rowsOf(const ListLines& lines) {
   return static_cast<int>(std::min<std::size_t>(lines.count(), std::numeric_limits<int>::max()));
 }
 
-// ---- what assistive technology reads ----------------------------------------------------------------------
+// ---- what assistive technology reads -------------------------------------------------------------------
 
 // A line of a list box: a list item named by the line's whole text, wherever the box cuts it off.
 class LineAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
@@ -192,8 +192,7 @@ void announceChange(ListLinesView* view, QAccessibleTableModelChangeEvent::Model
 
 }  // namespace
 
-// ---- the view
-// ----------------------------------------------------------------------------------------------
+// ---- the view ------------------------------------------------------------------------------------------
 
 ListLinesView::ListLinesView(QWidget* parent) : QAbstractScrollArea(parent) {
   static const bool factoryInstalled = (QAccessible::installFactory(listAccessible), true);
@@ -346,8 +345,7 @@ void ListLinesView::showCurrentLineIfCut() {
   QToolTip::showText(viewport()->mapToGlobal(line.bottomLeft()), lineText(current_), viewport(), line);
 }
 
-// ---- drawing
-// -----------------------------------------------------------------------------------------------
+// ---- drawing -------------------------------------------------------------------------------------------
 
 void ListLinesView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
@@ -405,8 +403,7 @@ bool ListLinesView::viewportEvent(QEvent* event) {
   return true;
 }
 
-// ---- keyboard and mouse
-// ------------------------------------------------------------------------------------
+// ---- keyboard and mouse --------------------------------------------------------------------------------
 
 void ListLinesView::keyPressEvent(QKeyEvent* event) {
   const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
