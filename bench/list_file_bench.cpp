@@ -19,9 +19,12 @@
 #include <utility>
 #include <vector>
 
+#include "bench/window_bench_main.h"
+#include "files/list_file_name.h"
 #include "platform/application.h"
 #include "platform/list_view.h"
-#include "window/engine/list_file.h"
+#include "table/list_file.h"
+#include "tests/window_fixture.h"
 #include "window/form1.h"
 
 namespace {
@@ -61,11 +64,11 @@ std::unique_ptr<TForm1> filledWindow() {
 
 // The list file of rows 0..rowCount-1 written plainly: each value by std::to_string, a tab between values,
 // "\n" after each row.
-std::string plainListFile(const engine::ValueTable& mekan, int rowCount) {
+std::string plainListFile(const table::ValueTable& mekan, int rowCount) {
   std::string text;
   for (int r = 0; r < rowCount; ++r) {
-    for (int c = 0; c < engine::columns; ++c)
-      text += std::to_string(mekan[r][c]) + (c + 1 < engine::columns ? "\t" : "\n");
+    for (int c = 0; c < table::columns; ++c)
+      text += std::to_string(mekan[r][c]) + (c + 1 < table::columns ? "\t" : "\n");
   }
   return text;
 }
@@ -112,11 +115,10 @@ class LazyLinesModel : public QAbstractListModel {
     lines_.resize(lines);
     lines_.clear();
   }
-  // Lines "<first + i> : <values[i * stride]>" for i in 0..count-1.
-  void append(std::int32_t first, const std::int32_t* values, std::size_t stride, int count) {
+  // Lines "<i> : <mekan[i][column]>" for i in 0..count-1.
+  void append(const table::ValueTable& mekan, int column, int count) {
     const int rows = static_cast<int>(lines_.size());
-    for (int i = 0; i < count; ++i)
-      lines_.emplace_back(first + i, values[static_cast<std::size_t>(i) * stride]);
+    for (int i = 0; i < count; ++i) lines_.emplace_back(i, mekan[i][column]);
     beginInsertRows(QModelIndex(), rows, rows + count - 1);
     endInsertRows();
   }
@@ -128,13 +130,13 @@ class LazyLinesModel : public QAbstractListModel {
 // Four QListViews over lazy models, placed and shown as the window's list boxes (the fourth hidden).
 struct LazyListViews {
   QWidget window;
-  LazyLinesModel models[engine::columns];
-  QListView* views[engine::columns];
+  LazyLinesModel models[table::columns];
+  QListView* views[table::columns];
 
   explicit LazyListViews(const TForm1& form) {
     const TListBox* const boxes[] = {form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4};
     window.resize(form.widget()->size());
-    for (int c = 0; c < engine::columns; ++c) {
+    for (int c = 0; c < table::columns; ++c) {
       views[c] = new QListView(&window);
       views[c]->setUniformItemSizes(true);
       views[c]->setGeometry(boxes[c]->widget()->geometry());
@@ -153,7 +155,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::array<TListBox*, engine::columns> listBoxes(const TForm1& form) {
+std::array<TListBox*, table::columns> listBoxes(const TForm1& form) {
   return {form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4};
 }
 
@@ -165,19 +167,20 @@ void scrollToLastLines(const TForm1& form) {
 
 // Whether every box holds its earlier lines and then rows 0..rowCap-1 of its column, and every box shown
 // shows them all and is scrolled to its last line; else the fault.
-bool allListed(const TForm1& form, std::size_t listedBefore, std::string& fault) {
-  for (int c = 0; c < engine::columns; ++c) {
+bool allListed(TForm1& form, std::size_t listedBefore, std::string& fault) {
+  for (int c = 0; c < table::columns; ++c) {
     TListBox* box = listBoxes(form)[c];
     const ListLinesView* view = box->view();
     const std::size_t lines = box->items().count();
     // A hidden box shows no lines until it is shown.
     const int shown = box->visible() ? static_cast<int>(lines) : 0;
-    if (lines != listedBefore + engine::rowCap || view->rowCount() != shown) {
+    if (lines != listedBefore + table::rowCap || view->rowCount() != shown) {
       fault = "the list boxes do not hold every line";
       return false;
     }
-    const int lastRow = engine::rowCap - 1;
-    if (box->items()[lines - 1] != std::to_string(lastRow) + " : " + std::to_string(form.mekan[lastRow][c])) {
+    const int lastRow = table::rowCap - 1;
+    if (box->items()[lines - 1] !=
+        std::to_string(lastRow) + " : " + std::to_string(WindowAccess::arrays(form).mekan[lastRow][c])) {
       fault = "the last line differs from the one formatted plainly";
       return false;
     }
@@ -223,14 +226,14 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
     LazyListViews lazy(*form);
     Application->ProcessMessages();
     before = statusKb("VmRSS");  // its growth counts its lines, as the click's does
-    for (int c = 0; c < engine::columns; ++c) {
-      lazy.models[c].touch(listedBefore + engine::rowCap);
-      lazy.models[c].append(0, &form->mekan[0][c], engine::columns, static_cast<int>(listedBefore));
+    for (int c = 0; c < table::columns; ++c) {
+      lazy.models[c].touch(listedBefore + table::rowCap);
+      lazy.models[c].append(WindowAccess::arrays(*form).mekan, c, static_cast<int>(listedBefore));
     }
     Application->ProcessMessages();
     start = std::chrono::steady_clock::now();
-    for (int c = 0; c < engine::columns; ++c)
-      lazy.models[c].append(0, &form->mekan[0][c], engine::columns, engine::rowCap);
+    for (int c = 0; c < table::columns; ++c)
+      lazy.models[c].append(WindowAccess::arrays(*form).mekan, c, table::rowCap);
     Application->ProcessMessages();
     for (QListView* view : lazy.views) {
       if (view->isVisible()) view->scrollToBottom();
@@ -239,10 +242,10 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
     reference.push_back(msSince(start));
     referenceGrown = statusKb("VmRSS") - before;
     const QListView* shown = lazy.views[0];
-    const int lastRow = engine::rowCap - 1;
-    if (shown->model()->rowCount() != static_cast<int>(listedBefore) + engine::rowCap ||
+    const int lastRow = table::rowCap - 1;
+    if (shown->model()->rowCount() != static_cast<int>(listedBefore) + table::rowCap ||
         shown->model()->index(shown->model()->rowCount() - 1, 0).data().toString().toStdString() !=
-            std::to_string(lastRow) + " : " + std::to_string(form->mekan[lastRow][0]) ||
+            std::to_string(lastRow) + " : " + std::to_string(WindowAccess::arrays(*form).mekan[lastRow][0]) ||
         shown->verticalScrollBar()->value() != shown->verticalScrollBar()->maximum())
       state.SkipWithError("the reference views do not show every line");
   }
@@ -267,8 +270,8 @@ void BM_DosyaYazClick(benchmark::State& state) {
   const WorkingFolder folder;
   auto form = filledWindow();
   for (auto _ : state) form->Button6Click(nullptr);
-  const std::string written = fileContent(engine::listFileName);
-  if (written != plainListFile(form->mekan, engine::rowCap))
+  const std::string written = fileContent(files::listFileName);
+  if (written != plainListFile(WindowAccess::arrays(*form).mekan, table::rowCap))
     state.SkipWithError("the file differs from the rows written plainly");
   state.counters["file_MB"] = static_cast<double>(written.size()) / (1 << 20);
 }
@@ -279,15 +282,17 @@ void BM_DosyaOkuClick(benchmark::State& state) {
   const WorkingFolder folder;
   auto form = filledWindow();
   form->Button6Click(nullptr);
-  const std::vector<std::int32_t> written(&form->mekan[0][0], &form->mekan[engine::rowCap][0]);
+  const std::vector<std::int32_t> written(&WindowAccess::arrays(*form).mekan[0][0],
+                                          &WindowAccess::arrays(*form).mekan[table::rowCap][0]);
   for (auto _ : state) {
     form->Edit1->setText("0");
     form->Button7Click(nullptr);
   }
-  if (form->Edit1->text() != rowCount || !std::equal(written.begin(), written.end(), &form->mekan[0][0]))
+  if (form->Edit1->text() != rowCount ||
+      !std::equal(written.begin(), written.end(), &WindowAccess::arrays(*form).mekan[0][0]))
     state.SkipWithError("the table read back differs from the one written");
   state.counters["file_MB"] =
-      static_cast<double>(std::filesystem::file_size(engine::listFileName)) / (1 << 20);
+      static_cast<double>(std::filesystem::file_size(files::listFileName)) / (1 << 20);
 }
 BENCHMARK(BM_DosyaOkuClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -313,12 +318,5 @@ BENCHMARK(BM_DosyaOkuClickInFreshWindow)->Iterations(3)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application->Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }
