@@ -207,7 +207,8 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The later-click medians of the workloads measured so far in this run, wall and CPU, for Zaman against Dalga.
+// The later-click medians of the workloads measured so far in this run, wall and CPU, for Zaman against
+// Dalga.
 double laterMedians[4][2] = {};
 
 // First and later click, each iteration a fresh process, and after each one three runs of the plain way in

@@ -183,7 +183,8 @@ void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
       part.odd = std::make_unique<RowCounts>(job.primes, counts->keys());
     }
   }
-  residue::runShares(shares, [&](int share) { reduceRowRange(job, parts[share], bound(share), bound(share + 1)); });
+  residue::runShares(shares,
+                     [&](int share) { reduceRowRange(job, parts[share], bound(share), bound(share + 1)); });
   if (counts != nullptr) {
     for (const Part& part : parts) {
       *counts += *part.even;

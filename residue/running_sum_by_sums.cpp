@@ -42,7 +42,7 @@ std::int32_t runningSumResidue(const ValueCounts& counts, int rowCount, std::int
 }
 
 void addRunningSumPartBySums(const ValueCounts& counts, int rowCount, const PrimeTable& primes,
-                       std::int32_t sumResidues[], const engine::ModulusProgress& progress) {
+                             std::int32_t sumResidues[], const engine::ModulusProgress& progress) {
   for (int u = 2; u < workingBound; ++u) {
     if (primes[u] < 1) throw std::invalid_argument("addRunningSumPartBySums: modulus not positive");
   }

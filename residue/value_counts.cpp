@@ -102,9 +102,8 @@ void foldModulus(const std::uint32_t* even, const std::uint32_t* odd, std::int32
 template <std::size_t g, std::size_t... k>
 void foldGroup(const ShareCells& share, int c, ValueCounts& out, std::index_sequence<k...>) {
   constexpr int first = groups[g].first;
-  (foldModulus<groupModulus(g), workingModuli[first + k]>(share.cells[0][c] + groupOffset(g),
-                                                          share.cells[1][c] + groupOffset(g),
-                                                          out.counts[c][first + k]),
+  (foldModulus<groupModulus(g), workingModuli[first + k]>(
+       share.cells[0][c] + groupOffset(g), share.cells[1][c] + groupOffset(g), out.counts[c][first + k]),
    ...);
 }
 

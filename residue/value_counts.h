@@ -1,5 +1,5 @@
-// Residue counts of the table's columns straight from its values: for each working modulus, how many rows have
-// each residue in each column, with no table of residues in between. Also the exact column sums and
+// Residue counts of the table's columns straight from its values: for each working modulus, how many rows
+// have each residue in each column, with no table of residues in between. Also the exact column sums and
 // index-weighted column sums, from which Zaman's running-sum part follows (see running_sum_by_sums.h).
 #pragma once
 
