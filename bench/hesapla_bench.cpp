@@ -216,7 +216,7 @@ double laterMedians[4][2] = {};
 // first and later clicks over the processes, the first process's first click apart (the machine's first use
 // of memory can make it differ), the median CPU time of the process during a click, all threads together
 // (the work, whatever else shares the cores), the plain way's median and each click's median as a share of
-// it, and for Zaman its later click as a share of Dalga's in the same run (wall and CPU).
+// it.
 void BM_HesaplaClicks(benchmark::State& state) {
   const int workload = static_cast<int>(state.range(0));
   state.SetLabel(workloadNames[workload]);
@@ -254,14 +254,31 @@ void BM_HesaplaClicks(benchmark::State& state) {
   state.counters["plain_ms"] = median(plainMs);
   state.counters["first_per_plain"] = median(first) / median(plainMs);
   state.counters["later_per_plain"] = median(later) / median(plainMs);
-  laterMedians[workload][0] = median(later);
-  laterMedians[workload][1] = median(laterCpu);
-  if (workload == 3 && laterMedians[0][0] > 0) {
-    state.counters["later_per_dalga"] = laterMedians[3][0] / laterMedians[0][0];
-    state.counters["later_cpu_per_dalga"] = laterMedians[3][1] / laterMedians[0][1];
-  }
 }
 BENCHMARK(BM_HesaplaClicks)->DenseRange(0, 3)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Zaman's later clicks against Dalga's, the two drivers taking turns so that both meet the same load: each
+// iteration runs one fresh process of each. The medians of the later clicks, wall and CPU, and their ratios.
+void BM_HesaplaZamanPerDalga(benchmark::State& state) {
+  std::vector<double> later[2], laterCpu[2];
+  for (auto _ : state) {
+    for (const int side : {0, 1}) {
+      double times[6];
+      if (!runDriver(side == 0 ? 0 : 3, times)) {
+        state.SkipWithError("the driver failed or its digits differ from the exact value");
+        return;
+      }
+      later[side].insert(later[side].end(), {times[1], times[2]});
+      laterCpu[side].insert(laterCpu[side].end(), {times[4], times[5]});
+      if (side == 1) state.SetIterationTime((times[1] + times[2]) / 2000);
+    }
+  }
+  state.counters["dalga_later_ms"] = median(later[0]);
+  state.counters["zaman_later_ms"] = median(later[1]);
+  state.counters["zaman_per_dalga"] = median(later[1]) / median(later[0]);
+  state.counters["zaman_per_dalga_cpu"] = median(laterCpu[1]) / median(laterCpu[0]);
+}
+BENCHMARK(BM_HesaplaZamanPerDalga)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The parts of a click on pages already written, in one process over one table of 2,000,000 random rows.
 struct Split {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -114,9 +115,10 @@ void foldShare(const ShareCells& share, ValueCounts& out, std::index_sequence<g.
   }
 }
 
-// Rows rowBegin..rowEnd-1 into the share's cells (zero at the start), then folded into `out` (zero too).
+// Rows rowBegin..rowEnd-1 into the share's cells, cleared here, then folded into `out` (zero at the start).
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void countRowRange(
     const engine::ValueTable& mekan, int rowBegin, int rowEnd, ShareCells& share, ValueCounts& out) noexcept {
+  std::fill_n(&share.cells[0][0][0], sizeof share.cells / sizeof(std::uint32_t), 0u);
   BlockScratch s;
   for (int first = rowBegin; first < rowEnd; first += blockRows) {
     const int n = std::min(blockRows, rowEnd - first);
@@ -139,9 +141,40 @@ void foldShare(const ShareCells& share, ValueCounts& out, std::index_sequence<g.
 }
 
 struct UnmapCells {
-  std::size_t bytes;
-  void operator()(ShareCells* cells) const noexcept { unmapAlignedBlock(cells, bytes); }
+  std::size_t shares;
+  void operator()(ShareCells* cells) const noexcept { unmapAlignedBlock(cells, shares * sizeof(ShareCells)); }
 };
+using CellBlock = std::unique_ptr<ShareCells[], UnmapCells>;
+
+// The cells of the last count, kept for the next one: mapped afresh, they would cost a page fault per page
+// (or the clearing of a huge page by the system) at every count, a tenth of its time or more.
+class CellCache {
+ public:
+  // Cells for at least `shares` shares, with whatever they hold.
+  CellBlock take(std::size_t shares) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (kept_ && kept_.get_deleter().shares >= shares) return std::move(kept_);
+    }
+    const std::size_t bytes = shares * sizeof(ShareCells);
+    CellBlock block(static_cast<ShareCells*>(mapAlignedBlock(bytes)), UnmapCells{shares});
+    adviseLargePages(block.get(), bytes);  // a few page faults on first use, not hundreds
+    return block;
+  }
+  void give(CellBlock block) {
+    const std::lock_guard lock(mutex_);
+    if (!kept_ || kept_.get_deleter().shares < block.get_deleter().shares) std::swap(kept_, block);
+  }
+
+ private:
+  std::mutex mutex_;
+  CellBlock kept_;
+};
+
+CellCache& cellCache() {
+  static CellCache cache;
+  return cache;
+}
 
 }  // namespace
 
@@ -154,16 +187,13 @@ ValueCounts countValues(const engine::ValueTable& mekan, int rowCount, const Pri
   const int rows = std::min(rowCount, engine::rowCap);
   if (rows <= 0) return total;
   const int shares = shareCount(rows, minRowsPerShare);
-  // Freshly mapped, so zero, and on 2 MB pages where the system has them: a few page faults, not hundreds.
-  const std::size_t bytes = sizeof(ShareCells) * static_cast<std::size_t>(shares);
-  const std::unique_ptr<ShareCells[], UnmapCells> cells(static_cast<ShareCells*>(mapAlignedBlock(bytes)),
-                                                        UnmapCells{bytes});
-  adviseLargePages(cells.get(), bytes);
+  CellBlock cells = cellCache().take(static_cast<std::size_t>(shares));
   std::vector<ValueCounts> parts(static_cast<std::size_t>(shares));
   runShares(shares, [&](int share) {
     countRowRange(mekan, shareStart(rows, blockRows, shares, share),
                   shareStart(rows, blockRows, shares, share + 1), cells[share], parts[share]);
   });
+  cellCache().give(std::move(cells));
   for (const ValueCounts& part : parts) {
     for (int c = 0; c < columns; ++c) {
       for (int i = 2; i < workingBound; ++i) {
