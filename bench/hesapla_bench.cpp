@@ -207,10 +207,6 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The later-click medians of the workloads measured so far in this run, wall and CPU, for Zaman against
-// Dalga.
-double laterMedians[4][2] = {};
-
 // First and later click, each iteration a fresh process, and after each one three runs of the plain way in
 // this process. The benchmark's time is the first click; the counters give the median, minimum and maximum of
 // first and later clicks over the processes, the first process's first click apart (the machine's first use
