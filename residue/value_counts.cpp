@@ -90,7 +90,7 @@ template <std::size_t... g>
   }
 }
 
-// counts[v] += the cells of both copies whose index is v + a multiple of p, after the shift back to x.
+// counts[v] += the cells of both copies, of a group of modulus n, whose index k has (k + shift(p)) mod p = v.
 template <std::uint32_t n, std::uint32_t p>
 void foldModulus(const std::uint32_t* even, const std::uint32_t* odd, std::int32_t* counts) {
   std::uint32_t sums[p] = {};
