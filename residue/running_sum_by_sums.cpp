@@ -26,7 +26,7 @@ class Residues {
 
 std::int32_t runningSumResidue(const ValueCounts& counts, int rowCount, std::int32_t m) {
   if (m < 1) throw std::invalid_argument("runningSumResidue: modulus not positive");
-  const std::int64_t rows = std::clamp(rowCount, 0, engine::rowCap);
+  const std::int64_t rows = std::clamp(rowCount, 0, table::rowCap);
   const Residues r(m);
   const std::int64_t x = r.of(rows);
   const std::int64_t i = r.of(rows * (rows - 1) / 2);  // X(X-1)/2 < 2^41 for X up to rowCap
@@ -42,7 +42,7 @@ std::int32_t runningSumResidue(const ValueCounts& counts, int rowCount, std::int
 }
 
 void addRunningSumPartBySums(const ValueCounts& counts, int rowCount, const PrimeTable& primes,
-                             std::int32_t sumResidues[], const engine::ModulusProgress& progress) {
+                             std::int32_t sumResidues[], const ModulusProgress& progress) {
   for (int u = 2; u < workingBound; ++u) {
     if (primes[u] < 1) throw std::invalid_argument("addRunningSumPartBySums: modulus not positive");
   }

@@ -23,6 +23,6 @@ std::int32_t runningSumResidue(const ValueCounts& counts, int rowCount, std::int
 // For each u from 2 to 19: progress(u), then R mod primes[u] added into sumResidues[u], kept in
 // 0..primes[u]-1. primes[2..19] must be positive (std::invalid_argument otherwise, before anything is done).
 void addRunningSumPartBySums(const ValueCounts& counts, int rowCount, const PrimeTable& primes,
-                             std::int32_t sumResidues[], const engine::ModulusProgress& progress);
+                             std::int32_t sumResidues[], const ModulusProgress& progress);
 
 }  // namespace residue

@@ -10,12 +10,13 @@
 
 #include "memory/large_blocks.h"
 #include "residue/row_shares.h"
+#include "residue/vector_clones.h"
 
 namespace residue {
 
 namespace {
 
-using engine::columns;
+using table::columns;
 
 // The working moduli by modulus index, known at compile time so that every remainder becomes a
 // multiply-shift the compiler can vectorise.
@@ -116,8 +117,8 @@ void foldShare(const ShareCells& share, ValueCounts& out, std::index_sequence<g.
 }
 
 // Rows rowBegin..rowEnd-1 into the share's cells, cleared here, then folded into `out` (zero at the start).
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void countRowRange(
-    const engine::ValueTable& mekan, int rowBegin, int rowEnd, ShareCells& share, ValueCounts& out) noexcept {
+CALVORA_VECTOR_CLONES void countRowRange(const table::ValueTable& mekan, int rowBegin, int rowEnd,
+                                         ShareCells& share, ValueCounts& out) noexcept {
   std::fill_n(&share.cells[0][0][0], sizeof share.cells / sizeof(std::uint32_t), 0u);
   BlockScratch s;
   for (int first = rowBegin; first < rowEnd; first += blockRows) {
@@ -178,13 +179,13 @@ CellCache& cellCache() {
 
 }  // namespace
 
-ValueCounts countValues(const engine::ValueTable& mekan, int rowCount, const PrimeTable& primes) {
+ValueCounts countValues(const table::ValueTable& mekan, int rowCount, const PrimeTable& primes) {
   for (int i = 2; i < workingBound; ++i) {
     if (primes[i] != static_cast<std::int32_t>(workingModuli[i]))
       throw std::invalid_argument("countValues: not the working moduli of a built modulus table");
   }
   ValueCounts total{};
-  const int rows = std::min(rowCount, engine::rowCap);
+  const int rows = std::min(rowCount, table::rowCap);
   if (rows <= 0) return total;
   const int shares = shareCount(rows, minRowsPerShare);
   CellBlock cells = cellCache().take(static_cast<std::size_t>(shares));
@@ -206,7 +207,7 @@ ValueCounts countValues(const engine::ValueTable& mekan, int rowCount, const Pri
   return total;
 }
 
-void storeValueCounts(const ValueCounts& counts, engine::ResidueHistogram& residueCounts) {
+void storeValueCounts(const ValueCounts& counts, ResidueHistogram& residueCounts) {
   for (int i = 2; i < workingBound; ++i) {
     for (int c = 0; c < columns; ++c) {
       for (std::uint32_t v = 0; v < workingModuli[i]; ++v) residueCounts[v][c][i] = counts.counts[c][i][v];

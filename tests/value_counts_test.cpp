@@ -16,16 +16,16 @@
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/reduced_table.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::columns;
 using reference::cpp_int;
+using table::columns;
 
 // Debug and sanitizer builds leave out the full table.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr int largeRows = engine::rowCap;
+constexpr int largeRows = table::rowCap;
 #else
 constexpr int largeRows = 140'001;
 #endif
@@ -33,10 +33,10 @@ constexpr int largeRows = 140'001;
 class ValueCountsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays_ = engine::allocateWindowArrays().release();
-    residue::buildPrimeTable(arrays_->primes);
+    arrays_ = window::allocateEngineArrays().release();
+    residue::buildPrimeTable(arrays_->residue.primes);
   }
-  static void TearDownTestSuite() { engine::UnmapDeleter()(arrays_); }
+  static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
 
   void setRows(const reference::Rows& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -77,11 +77,12 @@ class ValueCountsTest : public testing::Test {
     }
   }
 
-  static engine::WindowArrays* arrays_;
-  engine::ValueTable& mekan = arrays_->mekan;
-  const residue::PrimeTable& primes = arrays_->primes;
+  static window::EngineArrays* arrays_;
+  table::ValueTable& mekan = arrays_->mekan;
+  const residue::PrimeTable& primes = arrays_->residue.primes;
+  residue::ResidueHistogram& residueCounts = arrays_->residue.residueCounts;
 };
-engine::WindowArrays* ValueCountsTest::arrays_ = nullptr;
+window::EngineArrays* ValueCountsTest::arrays_ = nullptr;
 
 TEST_F(ValueCountsTest, EdgeValuesAreCountedAtTheirResidues) {
   std::vector<std::int32_t> values = {
@@ -122,8 +123,8 @@ TEST_F(ValueCountsTest, RowCountsAroundBlocksAndSharesAreCountedExactly) {
                  std::to_string(shape));
     const residue::ValueCounts counts = residue::countValues(mekan, rowCount, primes);
     if (rowCount < 5000) expectCountsByBigIntegers(counts, rowCount);
-    residue::storeValueCounts(counts, arrays_->residueCounts);
-    EXPECT_TRUE(reference::residueCountsMatchPlainCount(mekan, rowCount, arrays_->residueCounts));
+    residue::storeValueCounts(counts, residueCounts);
+    EXPECT_TRUE(reference::residueCountsMatchPlainCount(mekan, rowCount, residueCounts));
     expectSums(counts, rowCount);
   }
 }
@@ -136,11 +137,11 @@ TEST_F(ValueCountsTest, RowCountsOutsideTheRangeCountNothingOrStopAtTheCap) {
     EXPECT_EQ(counts.sums[1], 0) << rowCount;
   }
   for (int c = 0; c < columns; ++c) {
-    mekan[engine::rowCap - 1][c] = 1;
-    mekan[engine::rowCap][c] = 3;  // a spare row: never counted
+    mekan[table::rowCap - 1][c] = 1;
+    mekan[table::rowCap][c] = 3;  // a spare row: never counted
   }
   const residue::ValueCounts capped = residue::countValues(mekan, INT32_MAX, primes);
-  const residue::ValueCounts atCap = residue::countValues(mekan, engine::rowCap, primes);
+  const residue::ValueCounts atCap = residue::countValues(mekan, table::rowCap, primes);
   for (int c = 0; c < columns; ++c) {
     EXPECT_EQ(capped.sums[c], atCap.sums[c]);
     for (int i = 2; i < residue::workingBound; ++i) {
@@ -149,7 +150,7 @@ TEST_F(ValueCountsTest, RowCountsOutsideTheRangeCountNothingOrStopAtTheCap) {
         EXPECT_EQ(capped.counts[c][i][v], atCap.counts[c][i][v]);
         rows += capped.counts[c][i][v];
       }
-      EXPECT_EQ(rows, engine::rowCap);
+      EXPECT_EQ(rows, table::rowCap);
     }
   }
 }
@@ -164,7 +165,7 @@ TEST_F(ValueCountsTest, OtherModulusTablesAreRefused) {
 
 TEST_F(ValueCountsTest, StoringTouchesOnlyTheCellsOfTheWorkingModuli) {
   setRows({{-7, 0, 0, 0}});
-  engine::ResidueHistogram& stored = arrays_->residueCounts;
+  residue::ResidueHistogram& stored = residueCounts;
   stored[61][1][19] = 6;  // v at the modulus
   stored[2][1][2] = 7;    // v at the modulus
   stored[0][0][20] = 8;   // index outside 2..19
