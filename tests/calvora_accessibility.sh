@@ -23,6 +23,7 @@ missing=()
 [[ -n $launcher ]] || missing+=(at-spi2-core)
 command -v dbus-run-session >/dev/null || missing+=(dbus)
 "$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
+command -v xdotool >/dev/null || missing+=(xdotool)
 if ((${#missing[@]})); then
   echo "FAIL: not installed: ${missing[*]} (scripts/install-test-deps.sh installs them)"
   exit 1
