@@ -5,7 +5,6 @@
 // the goal is at most 1.10), all in CPU time of the benchmark thread. Each iteration also checks that the
 // two agree to the bit, and that the result, direct or regrouped, is the exact value to within rounding.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "bench/beside_bare.h"
 #include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -175,13 +175,6 @@ reference::ExactSums exactOver(int x) {
 
 using Run = std::function<double(int x)>;
 
-// CPU time of this thread: the machine is shared, and time spent descheduled is no part of the loops' cost.
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The exact value of a workload over the first x rows of the window's table (Zaman with both parts).
 reference::ExactSums exactOver(int x);
 
@@ -196,35 +189,20 @@ bool withinRounding(double result, const reference::cpp_int& exact) {
 void measure(benchmark::State& state, const Run& workload, const Run& bare, double steps,
              const reference::cpp_int& exact) {
   const int x = static_cast<int>(state.range(0));
-  double workloadTime = 0;
-  double bareTime = 0;
-  for (auto _ : state) {
-    window().bar->setMin(0);
-    window().bar->setMax(x);
-    const double start = threadSeconds();
-    const double result = workload(x);
-    benchmark::DoNotOptimize(result);
-    const double middle = threadSeconds();
-    const double bareResult = bare(x);
-    benchmark::DoNotOptimize(bareResult);
-    const double end = threadSeconds();
-    Application->ProcessMessages();
-    if (result != bareResult || !std::isfinite(result)) {
-      state.SkipWithError("the workload and the bare loop disagree");
-      break;
-    }
-    if (!withinRounding(result, exact)) {
-      state.SkipWithError("the workload differs from the exact value by more than rounding");
-      break;
-    }
-    state.SetIterationTime(middle - start);
-    workloadTime += middle - start;
-    bareTime += end - middle;
-  }
-  const double runs = static_cast<double>(state.iterations()) * steps;
-  state.counters["ns_per_step"] = workloadTime * 1e9 / runs;
-  state.counters["bare_ns_per_step"] = bareTime * 1e9 / runs;
-  state.counters["ratio"] = workloadTime / bareTime;
+  timeBesideBare(
+      state, steps,
+      [&] {
+        window().bar->setMin(0);
+        window().bar->setMax(x);
+      },
+      [&] { return workload(x); }, [&] { return bare(x); }, [] { Application->ProcessMessages(); },
+      [&](double result, double bareResult) -> const char* {
+        if (result != bareResult || !std::isfinite(result)) return "the workload and the bare loop disagree";
+        if (!withinRounding(result, exact)) {
+          return "the workload differs from the exact value by more than rounding";
+        }
+        return nullptr;
+      });
 }
 
 double power(benchmark::State& state, int loops) {

@@ -13,12 +13,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <random>
 
+#include "bench/beside_bare.h"
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
 #include "residue/residue_workloads.h"
+#include "residue/workload_runs.h"
 #include "table/workload.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/reduced_table.h"
@@ -103,28 +104,9 @@ ResidueVector kernel(Workload workload, const EngineArrays& w, int n) {
   ResidueVector result{};
   int positions = 0;  // stands for the progress bar
   const residue::ModulusProgress progress = [&positions](int) { ++positions; };
-  switch (workload) {
-    case Workload::parca:
-      residue::parcaResidues(lookups(w), n, result, progress);
-      break;
-    case Workload::mekan:
-      residue::mekanResidues(lookups(w), n, result, progress);
-      break;
-    case Workload::zaman:
-      residue::zamanResidues(lookups(w), n, result, progress);
-      break;
-    case Workload::dalga:  // read in doubles: no residue loops
-      std::abort();
-  }
+  residue::runResidueLoops(workload, lookups(w), n, result, progress);
   benchmark::DoNotOptimize(positions);
   return result;
-}
-
-// CPU time of this thread: other programs sharing the cores do not count against either loop.
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void measure(benchmark::State& state, Workload workload,
@@ -136,32 +118,14 @@ void measure(benchmark::State& state, Workload workload,
   const reference::cpp_int exact = reference::exactSumsByClosedForms({arrays->mekan, n}).of(workload);
   ResidueVector exactResidues{};
   for (int q = 2; q < workingBound; ++q) exactResidues[q] = reference::residueOf(exact, reference::moduli[q]);
-  double kernelTime = 0;
-  double bareTime = 0;
-  for (auto _ : state) {
-    const double start = threadSeconds();
-    const ResidueVector result = kernel(workload, *arrays, n);
-    benchmark::DoNotOptimize(result);
-    const double middle = threadSeconds();
-    const ResidueVector bareResult = bare(lookups(*arrays), n);
-    benchmark::DoNotOptimize(bareResult);
-    const double end = threadSeconds();
-    if (result != bareResult) {
-      state.SkipWithError("the workload and the bare loop disagree");
-      break;
-    }
-    if (result != exactResidues) {
-      state.SkipWithError("the workload's residues differ from the exact value's");
-      break;
-    }
-    state.SetIterationTime(middle - start);
-    kernelTime += middle - start;
-    bareTime += end - middle;
-  }
-  const double runs = static_cast<double>(state.iterations()) * steps;
-  state.counters["ns_per_step"] = kernelTime * 1e9 / runs;
-  state.counters["bare_ns_per_step"] = bareTime * 1e9 / runs;
-  state.counters["ratio"] = kernelTime / bareTime;
+  timeBesideBare(
+      state, steps, [] {}, [&] { return kernel(workload, *arrays, n); },
+      [&] { return bare(lookups(*arrays), n); }, [] {},
+      [&](const ResidueVector& result, const ResidueVector& bareResult) -> const char* {
+        if (result != bareResult) return "the workload and the bare loop disagree";
+        if (result != exactResidues) return "the workload's residues differ from the exact value's";
+        return nullptr;
+      });
 }
 
 void BM_ReadParca(benchmark::State& state) {

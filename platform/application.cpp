@@ -23,6 +23,10 @@
 namespace {
 TApplication theApplication;
 
+// The connection that found the X server answering, held until Qt has its own: an X server left with no
+// client resets, and drops a client still connecting while it does, as Qt would be right after the check.
+xcb_connection_t* displayCheck = nullptr;
+
 // The program's icon: every image that the program embeds under :/application-icon, one per size. A program
 // that embeds none keeps the platform's default icon.
 void useEmbeddedIcon() {
@@ -53,6 +57,10 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (qtTexts_->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
       QCoreApplication::installTranslator(qtTexts_.get());
     }
+  }
+  if (displayCheck != nullptr) {
+    xcb_disconnect(displayCheck);
+    displayCheck = nullptr;
   }
   useEmbeddedIcon();
   // The user's locale, as Qt has already set it: FloatToStr takes its decimal separator from it and
@@ -149,7 +157,13 @@ TApplication::DisplayState TApplication::displayState(int argc, char** argv) {
   int screen = 0;
   xcb_connection_t* connection = xcb_connect(display, &screen);
   const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
+  if (displayCheck != nullptr) xcb_disconnect(displayCheck);
+  displayCheck = nullptr;
+  if (answers) {
+    displayCheck = connection;
+  } else {
+    xcb_disconnect(connection);
+  }
   if (savedError >= 0 && nothing >= 0) dup2(savedError, STDERR_FILENO);
   if (nothing >= 0) close(nothing);
   if (savedError >= 0) close(savedError);

@@ -79,6 +79,7 @@ class TApplication : public TComponent {
   // Whether a window can be shown. `missing`: Qt's platform needs a display server and none is named
   // (DISPLAY, WAYLAND_DISPLAY); `unreachable`: the X server named (by -display or DISPLAY) does not answer
   // where Qt would use it. Platforms that need no display server (offscreen, vnc, eglfs) are `available`.
+  // An answering X server keeps this connection until Initialize has Qt's.
   enum class DisplayState { available, missing, unreachable };
   static DisplayState displayState(int argc, char** argv);
 

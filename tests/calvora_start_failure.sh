@@ -13,7 +13,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash -c '
   program=$0
   # 1.5 GB of address space: Qt starts, the 1.6 GB of arrays cannot be had.
   ( ulimit -v 1500000; ulimit -c unlimited; exec "$program" ) 2>err.txt & pid=$!

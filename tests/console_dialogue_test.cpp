@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <clocale>
+#include <concepts>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,31 @@ ConsoleRun runConsole(const ScratchDir& dir, const std::string& answers, Input i
   }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("out.txt"), dir.read("err.txt")};
 }
+
+// A table of dialogue cases: each case names its test (and prints as its name in failure messages), and
+// runs calvoracon in a scratch folder of its own, which must end with status 0.
+template <class Case>
+class DialogueCases : public testing::TestWithParam<Case> {
+ protected:
+  ConsoleRun answered(const std::string& answers) {
+    ConsoleRun run = runConsole(dir, answers);
+    EXPECT_EQ(run.status, 0);
+    return run;
+  }
+
+  const ScratchDir dir;
+};
+template <class Case>
+requires std::same_as<decltype(Case::name), const char*>
+void PrintTo(const Case& param, std::ostream* os) {
+  *os << param.name;
+}
+struct CaseName {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 // The runs under tr_TR.UTF-8 prove nothing unless that locale exists: the set-up generates it.
 TEST(ConsoleDialogue, TurkishLocaleOfTheRunsIsInstalled) {
@@ -155,18 +181,13 @@ struct TranscriptCase {
   std::string answers;
   std::string expected;
 };
-void PrintTo(const TranscriptCase& param, std::ostream* os) {
-  *os << param.name;
-}
 
-class Transcript : public testing::TestWithParam<TranscriptCase> {};
+class Transcript : public DialogueCases<TranscriptCase> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
   const TranscriptCase& param = GetParam();
-  const ScratchDir dir;
   if (param.listFile) dir.write("hizlist.txt", *param.listFile);
-  const ConsoleRun run = runConsole(dir, param.answers);
-  EXPECT_EQ(run.status, 0);
+  const ConsoleRun run = answered(param.answers);
   EXPECT_EQ(run.out, param.expected);
   EXPECT_EQ(run.err, "");
 }
@@ -240,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
             sourceQuestion + " 0 : 0 0 -2147483648 -2147483648 \n 1 : 0 0 -2147483648 -2147483648 \n" +
                 countLine + "2" + workload + result("1.84467e+19", "18446744073709551616") + workload +
                 result("-3.68935e+19", "-36893488147419103232") + farewell}),
-    [](const testing::TestParamInfo<TranscriptCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- end of input, and answers that are not numbers -----------------------------------------------------
 
@@ -249,17 +270,12 @@ struct EndCase {
   std::string answers;
   std::string lastQuestion;  // the output ends with it and the farewell
 };
-void PrintTo(const EndCase& param, std::ostream* os) {
-  *os << param.name;
-}
 
-class EndOfAnswers : public testing::TestWithParam<EndCase> {};
+class EndOfAnswers : public DialogueCases<EndCase> {};
 
 TEST_P(EndOfAnswers, SaysFarewellAndExitsWithZero) {
   const EndCase& param = GetParam();
-  const ScratchDir dir;
-  const ConsoleRun run = runConsole(dir, param.answers);
-  EXPECT_EQ(run.status, 0);
+  const ConsoleRun run = answered(param.answers);
   const std::string tail = param.lastQuestion + farewell;
   ASSERT_GE(run.out.size(), tail.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
@@ -280,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"RowCountBeyond32BitsAtTheRowCountQuestion", "2 99999999999 0 5 0",
                             rowCountQuestion},
                     EndCase{"TextAtTheContinueQuestion", "7 nein", continueQuestion}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ConsoleDialogue, NoStandardInputAtAll) {
   const ScratchDir dir;
@@ -303,19 +319,14 @@ struct GenerationCase {
   int rows;  // after the cap
   std::vector<EchoRange> echoed;
 };
-void PrintTo(const GenerationCase& param, std::ostream* os) {
-  *os << param.name;
-}
 
-class Generation : public testing::TestWithParam<GenerationCase> {};
+class Generation : public DialogueCases<GenerationCase> {};
 
 // Generates, saves and checks the echo: which rows, how often, their format and ranges, and that each
 // echoed row is the row saved in the list file.
 TEST_P(Generation, EchoesTheFirstAndLastRowsAndSavesThem) {
   const GenerationCase& param = GetParam();
-  const ScratchDir dir;
-  const ConsoleRun run = runConsole(dir, "2 " + param.rowCountAnswer + " 1 5 0");
-  EXPECT_EQ(run.status, 0);
+  const ConsoleRun run = answered("2 " + param.rowCountAnswer + " 1 5 0");
   EXPECT_NE(run.out.find("\n" + saveQuestion + saved + std::to_string(param.rows) + workload),
             std::string::npos);
 
@@ -362,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GenerationCase{"FiftyRowsEachTwice", "50", 50, {{0, 49, 2}}},
                     GenerationCase{
                         "OverlappingRanges", "150", 150, {{0, 49, 1}, {50, 100, 2}, {101, 149, 1}}}),
-    [](const testing::TestParamInfo<GenerationCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ConsoleDialogue, SameAnswersGiveTheSameTable) {
   const ScratchDir first;
@@ -379,17 +390,12 @@ struct SaveCase {
   std::string answer;
   bool saves;
 };
-void PrintTo(const SaveCase& param, std::ostream* os) {
-  *os << param.name;
-}
 
-class SaveAnswer : public testing::TestWithParam<SaveCase> {};
+class SaveAnswer : public DialogueCases<SaveCase> {};
 
 TEST_P(SaveAnswer, SavesOnlyOnExactlyOne) {
   const SaveCase& param = GetParam();
-  const ScratchDir dir;
-  const ConsoleRun run = runConsole(dir, "2 3 " + param.answer + " 5 0");
-  EXPECT_EQ(run.status, 0);
+  const ConsoleRun run = answered("2 3 " + param.answer + " 5 0");
   const std::string confirmation = param.saves ? saved + "3" : "";
   EXPECT_NE(run.out.find("\n" + saveQuestion + confirmation + workload), std::string::npos) << run.out;
   EXPECT_EQ(std::filesystem::exists(dir.path() / "hizlist.txt"), param.saves);
@@ -399,9 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Console, SaveAnswer,
                          testing::Values(SaveCase{"One", "1", true}, SaveCase{"OnePointZero", "1.0", true},
                                          SaveCase{"OneAsExponent", "1e0", true}, SaveCase{"Zero", "0", false},
                                          SaveCase{"Two", "2", false}, SaveCase{"OneAndAHalf", "1.5", false}),
-                         [](const testing::TestParamInfo<SaveCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(ConsoleDialogue, ListFileThatCannotBeCreatedIsReportedAndTheDialogueGoesOn) {
   const ScratchDir dir;

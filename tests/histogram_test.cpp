@@ -10,7 +10,7 @@
 
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
-#include "window/engine_arrays.h"
+#include "tests/residue_test_arrays.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ std::int32_t reference(std::int64_t value, std::int32_t p) {
 class ReductionTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays_ = window::allocateEngineArrays().release();
+    arrays_ = mapZeroed<ResidueTestArrays>().release();
     residue::buildPrimeTable(arrays_->residue.primes);
   }
-  static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
+  static void TearDownTestSuite() { UnmapBlock<ResidueTestArrays>()(arrays_); }
 
   // Every residue of rows 0..rowCount-1 against plain arithmetic, and the counts against counts made from
   // those residues row by row.
@@ -77,12 +77,12 @@ class ReductionTest : public testing::Test {
     }
   }
 
-  static window::EngineArrays* arrays_;
+  static ResidueTestArrays* arrays_;
   table::ValueTable& mekan = arrays_->mekan;
   residue::ResidueTable& residues = arrays_->residue.residues;
   const residue::PrimeTable& primes = arrays_->residue.primes;
 };
-window::EngineArrays* ReductionTest::arrays_ = nullptr;
+ResidueTestArrays* ReductionTest::arrays_ = nullptr;
 
 TEST_F(ReductionTest, EdgeValuesAndCountsOfAFewRows) {
   // clang-format off
@@ -188,7 +188,7 @@ TEST_F(ReductionTest, MismatchedCountsOrModuliAreRefused) {
 }
 
 TEST(ResidueCounts, StoredAsTotalsOverClassesAndClearedOnlyWhereUsed) {
-  auto arrays = window::allocateEngineArrays();
+  auto arrays = mapZeroed<ResidueTestArrays>();
   residue::buildPrimeTable(arrays->residue.primes);
   residue::ResidueHistogram& counts = arrays->residue.residueCounts;
   counts[60][1][19] = 5;  // inside the cleared part (v < 61)

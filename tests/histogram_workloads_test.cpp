@@ -14,7 +14,7 @@
 #include "residue/workload_runs.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine_arrays.h"
+#include "tests/residue_test_arrays.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ constexpr Choice everyChoice[] = {
 class HistogramWorkloadTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays_ = window::allocateEngineArrays().release();
+    arrays_ = mapZeroed<ResidueTestArrays>().release();
     residue::buildTables(arrays_->residue);
   }
-  static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
+  static void TearDownTestSuite() { UnmapBlock<ResidueTestArrays>()(arrays_); }
 
   residue::HistogramArrays view() { return residue::HistogramArrays::of(arrays_->mekan, arrays_->residue); }
 
@@ -87,10 +87,10 @@ class HistogramWorkloadTest : public testing::Test {
     return reference::exactSumsByClosedForms({mekan, rowCount});
   }
 
-  static window::EngineArrays* arrays_;
+  static ResidueTestArrays* arrays_;
   table::ValueTable& mekan = arrays_->mekan;
 };
-window::EngineArrays* HistogramWorkloadTest::arrays_ = nullptr;
+ResidueTestArrays* HistogramWorkloadTest::arrays_ = nullptr;
 
 struct EdgeCase {
   const char* name;

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "files/file_errors.h"
+#include "memory/large_blocks.h"
 #include "tests/console_scratch_dir.h"
-#include "window/engine_arrays.h"
 
 namespace {
 
@@ -29,6 +29,12 @@ using table::columns;
 using table::ValueTable;
 
 constexpr std::int32_t untouched = -7;  // a cell the reader must not reach
+
+// The value table with other memory right after it, as the window's arrays have.
+struct TableAndNext {
+  ValueTable mekan;
+  std::int32_t next[16];
+};
 
 // The plain reference: formatted extraction of 32-bit integers in the classic locale, at most `limit`.
 std::vector<std::int32_t> extracted(const std::string& bytes, std::size_t limit = SIZE_MAX) {
@@ -42,8 +48,8 @@ std::vector<std::int32_t> extracted(const std::string& bytes, std::size_t limit 
 
 class ListFileEngine : public testing::Test {
  protected:
-  static void SetUpTestSuite() { arrays = window::allocateEngineArrays().release(); }
-  static void TearDownTestSuite() { window::EngineArraysPtr owner(arrays); }
+  static void SetUpTestSuite() { arrays = mapZeroed<TableAndNext>().release(); }
+  static void TearDownTestSuite() { MappedPtr<TableAndNext> owner(arrays); }
 
   static ValueTable& valueTable() { return arrays->mekan; }
   static std::int32_t& cell(std::size_t k) { return arrays->mekan[k / columns][k % columns]; }
@@ -79,9 +85,9 @@ class ListFileEngine : public testing::Test {
     return stored;
   }
 
-  static window::EngineArrays* arrays;
+  static TableAndNext* arrays;
 };
-window::EngineArrays* ListFileEngine::arrays = nullptr;
+TableAndNext* ListFileEngine::arrays = nullptr;
 
 // ---- reading -------------------------------------------------------------------------------------------
 
@@ -174,13 +180,13 @@ TEST_F(ListFileEngine, ListsOnlyTheFirst300RowsAndStopsWhenTheTableIsFull) {
   full.reserve(8 * (table::tableRows + 1));
   for (int r = 0; r < table::tableRows; ++r) full += "1\t2\t3\t4\n";
   full += "9\t9\t9\t9\n";
-  arrays->residue.residues[0][0][0] = untouched;
+  arrays->next[0] = untouched;
   valueTable()[table::tableRows - 1][3] = untouched;
   const table::ListFileRead capped = table::readListFile(full, valueTable(), nullptr);
   EXPECT_EQ(capped.values, table::tableValues);
   EXPECT_EQ(capped.rows(), table::tableRows);
   EXPECT_EQ(valueTable()[table::tableRows - 1][3], 4);
-  EXPECT_EQ(arrays->residue.residues[0][0][0], untouched);
+  EXPECT_EQ(arrays->next[0], untouched);
 }
 
 // ---- writing -------------------------------------------------------------------------------------------

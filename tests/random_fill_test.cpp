@@ -1,16 +1,13 @@
 #include "table/random_fill.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
-#include "window/engine_arrays.h"
+#include "memory/large_blocks.h"
 
 namespace {
 
@@ -78,9 +75,13 @@ TEST(RandomFill, GeneratorGivesNonNegative31BitValuesAndRepeatsPerSeed) {
   EXPECT_NE(one.next31(), next.next31()) << "consecutive seconds must give different tables";
 }
 
+struct Table {
+  table::ValueTable mekan;
+};
+
 class FillTest : public testing::Test {
  protected:
-  window::EngineArraysPtr arrays = window::allocateEngineArrays();
+  MappedPtr<Table> arrays = mapZeroed<Table>();
   table::ValueTable& mekan = arrays->mekan;
 };
 
@@ -155,24 +156,5 @@ TEST_F(FillTest, RowCountAboveTheCapStopsAtTheCap) {
   EXPECT_EQ(lastListed, table::rowCap - 1000);
   EXPECT_EQ(mekan[table::rowCap][0], 77);
 }
-
-#if !defined(__SANITIZE_ADDRESS__)
-// Allocates the arrays in an address space too small for them; exits 3 on std::bad_alloc.
-[[noreturn]] void allocateWithTooLittleMemory() {
-  const rlimit limit = {rlim_t{1} << 30, rlim_t{1} << 30};
-  setrlimit(RLIMIT_AS, &limit);
-  try {
-    window::allocateEngineArrays();
-  } catch (const std::bad_alloc& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    std::_Exit(3);
-  }
-  std::_Exit(0);
-}
-
-TEST(EngineArrays, FailedAllocationThrowsBadAlloc) {
-  EXPECT_EXIT(allocateWithTooLittleMemory(), testing::ExitedWithCode(3), "bad_alloc");
-}
-#endif
 
 }  // namespace

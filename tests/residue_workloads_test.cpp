@@ -14,7 +14,7 @@
 #include "table/workload.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine_arrays.h"
+#include "tests/residue_test_arrays.h"
 
 using table::columns;
 using table::Workload;
@@ -24,23 +24,24 @@ namespace {
 
 using reference::cpp_int;
 
-// The window's arrays with the modulus tables built; the table and its residues are filled per test.
+// The value table and the residue arrays, with the modulus tables built; the table and its residues are
+// filled per test.
 class ResidueEngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays = window::allocateEngineArrays().release();
+    arrays = mapZeroed<ResidueTestArrays>().release();
     residue::buildTables(arrays->residue);
   }
   static void TearDownTestSuite() {
-    const window::EngineArraysPtr owner(arrays);
+    const MappedPtr<ResidueTestArrays> owner(arrays);
     arrays = nullptr;
   }
 
   static ResidueLookups lookups() { return ResidueLookups::of(arrays->residue); }
 
-  static window::EngineArrays* arrays;
+  static ResidueTestArrays* arrays;
 };
-window::EngineArrays* ResidueEngineTest::arrays = nullptr;
+ResidueTestArrays* ResidueEngineTest::arrays = nullptr;
 
 // ---- the reduction step ------------------------------------------------------------------------------
 

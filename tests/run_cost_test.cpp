@@ -176,7 +176,7 @@ class RunCostTest : public testing::Test {
     }
     residue::reduceRows(arrays->mekan, rows, arrays->residue.primes, arrays->residue.residues);
   }
-  static void TearDownTestSuite() { window::UnmapDeleter{}(arrays); }
+  static void TearDownTestSuite() { window::EngineArraysPtr owner(arrays); }
 
   static window::EngineArrays* arrays;
 };

@@ -7,12 +7,12 @@
 #include "residue/histogram.h"
 #include "residue/modulus_tables.h"
 #include "residue/running_sum.h"
-#include "window/engine_arrays.h"
+#include "tests/residue_test_arrays.h"
 
 namespace {
 
 TEST(RunningSumContract, CountsMadeForOtherKeysOrModuliAreRefused) {
-  const window::EngineArraysPtr arrays = window::allocateEngineArrays();
+  const MappedPtr<ResidueTestArrays> arrays = mapZeroed<ResidueTestArrays>();
   residue::buildPrimeTable(arrays->residue.primes);
   residue::PrimeTable otherPrimes = arrays->residue.primes;
   otherPrimes[19] = 59;  // the last modulus differs: its counts have fewer cells than 61 needs

@@ -13,7 +13,7 @@
 #include "residue/reduction.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine_arrays.h"
+#include "tests/residue_test_arrays.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ constexpr int largeRows = 20'003;  // Debug and sanitizer builds
 class RunningSumTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays_ = window::allocateEngineArrays().release();
+    arrays_ = mapZeroed<ResidueTestArrays>().release();
     residue::buildPrimeTable(arrays_->residue.primes);
   }
-  static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
+  static void TearDownTestSuite() { UnmapBlock<ResidueTestArrays>()(arrays_); }
 
   // Reduces the table, counts row classes from `residues` and adds the running-sum part into `sums`.
   std::vector<int> addPart(int rowCount, std::int32_t sums[]) {
@@ -60,10 +60,10 @@ class RunningSumTest : public testing::Test {
     EXPECT_EQ(positions, sweep);
   }
 
-  static window::EngineArrays* arrays_;
-  window::EngineArrays& a = *arrays_;
+  static ResidueTestArrays* arrays_;
+  ResidueTestArrays& a = *arrays_;
 };
-window::EngineArrays* RunningSumTest::arrays_ = nullptr;
+ResidueTestArrays* RunningSumTest::arrays_ = nullptr;
 
 TEST_F(RunningSumTest, SmallTablesWithKnownParts) {
   struct Case {

@@ -16,7 +16,7 @@
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/reduced_table.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine_arrays.h"
+#include "tests/residue_test_arrays.h"
 
 namespace {
 
@@ -33,10 +33,10 @@ constexpr int largeRows = 140'001;
 class ValueCountsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays_ = window::allocateEngineArrays().release();
+    arrays_ = mapZeroed<ResidueTestArrays>().release();
     residue::buildPrimeTable(arrays_->residue.primes);
   }
-  static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
+  static void TearDownTestSuite() { UnmapBlock<ResidueTestArrays>()(arrays_); }
 
   void setRows(const reference::Rows& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -77,12 +77,12 @@ class ValueCountsTest : public testing::Test {
     }
   }
 
-  static window::EngineArrays* arrays_;
+  static ResidueTestArrays* arrays_;
   table::ValueTable& mekan = arrays_->mekan;
   const residue::PrimeTable& primes = arrays_->residue.primes;
   residue::ResidueHistogram& residueCounts = arrays_->residue.residueCounts;
 };
-window::EngineArrays* ValueCountsTest::arrays_ = nullptr;
+ResidueTestArrays* ValueCountsTest::arrays_ = nullptr;
 
 TEST_F(ValueCountsTest, EdgeValuesAreCountedAtTheirResidues) {
   std::vector<std::int32_t> values = {

@@ -1,6 +1,12 @@
 # Sourced by the tests that need an X server of their own. Sourcing makes $work, a scratch folder removed at
 # exit together with Xvfb and the process in calvoraPid, when set. startXvfb starts Xvfb on a display it picks
 # itself, sets xvfbPid and exports DISPLAY; where Xvfb cannot start, it exits with status 77 (a skip).
+#
+# Tests run side by side, with other programs' X servers on the same machine (some in a chroot, whose lock
+# files are not seen here). Xvfb takes the first display whose socket it can bind, the abstract one included,
+# and tells which (-displayfd): no number is guessed, so none is shared. It never resets (-noreset): an X
+# server whose last client leaves resets, and drops any client still connecting meanwhile, which on a busy
+# machine is the next short-lived client (xdotool, the bus launcher, the program itself).
 work=$(mktemp -d)
 xvfbPid='' calvoraPid=''
 cleanup() {
@@ -12,17 +18,24 @@ cleanup() {
 trap cleanup EXIT
 
 startXvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfbPid=$!
-  for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
+  # The number comes as one line once the server takes connections; a busy machine may take a while.
+  local number=''
+  for _ in $(seq 600); do
+    read -r number <"$work/display" && break
+    number=''
     kill -0 "$xvfbPid" 2>/dev/null || break
     sleep 0.1
   done
-  if [[ ! -s $work/display ]]; then
+  if [[ -z $number ]]; then
+    if kill -0 "$xvfbPid" 2>/dev/null; then
+      echo "FAIL: Xvfb gave no display within 60 s: $(tr '\n' ' ' <"$work/xvfb.log")"
+      exit 1
+    fi
     echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
     exit 77
   fi
-  DISPLAY=:$(head -1 "$work/display")
+  DISPLAY=:$number
   export DISPLAY
 }

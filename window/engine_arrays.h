@@ -3,8 +3,7 @@
 // on first touch, in 2 MB pages where it can.
 #pragma once
 
-#include <memory>
-
+#include "memory/large_blocks.h"
 #include "residue/residue_arrays.h"
 #include "table/value_table.h"
 
@@ -15,11 +14,7 @@ struct EngineArrays {
   residue::ResidueArrays residue;
 };
 
-// Gives the block back to the system.
-struct UnmapDeleter {
-  void operator()(EngineArrays* block) const noexcept;
-};
-using EngineArraysPtr = std::unique_ptr<EngineArrays, UnmapDeleter>;
+using EngineArraysPtr = MappedPtr<EngineArrays>;
 
 // All arrays, zero-filled, in a block mapped on a 2 MB boundary, with `mekan` and `residues` marked for 2 MB
 // pages: the first write of the residue rows then costs one fault per 2 MB instead of one per 4 KB. Throws

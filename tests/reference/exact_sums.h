@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "table/value_table.h"
 #include "table/workload.h"
-#include "window/engine_arrays.h"
 
 namespace reference {
 

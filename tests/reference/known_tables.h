@@ -1,13 +1,14 @@
 // Tables the workload tests share: small ones with known results, one whose sums pass 2^53 with its results
-// computed apart from any of this code, seeded random rows, and a way to put rows into a window table.
+// computed apart from any of this code, seeded random rows, and a way to put rows into a table of their own.
 #pragma once
 
 #include <array>
 #include <random>
 #include <vector>
 
+#include "memory/large_blocks.h"
+#include "table/value_table.h"
 #include "tests/reference/exact_sums.h"
-#include "window/engine_arrays.h"
 
 namespace reference {
 
@@ -38,13 +39,18 @@ std::vector<PinnedResult> above2To53Results();
 // Rows whose column c is uniform in [-bounds[c], bounds[c]].
 Rows randomRows(std::mt19937_64& random, int count, const std::array<std::int32_t, table::columns>& bounds);
 
-// Copies rows into rows 0.. of a fresh zero-filled window table.
-inline window::EngineArraysPtr tableWith(const Rows& rows) {
-  window::EngineArraysPtr arrays = window::allocateEngineArrays();
+// A value table of its own, as large as the window's.
+struct TableBlock {
+  table::ValueTable mekan;
+};
+
+// Copies rows into rows 0.. of a fresh zero-filled table.
+inline MappedPtr<TableBlock> tableWith(const Rows& rows) {
+  MappedPtr<TableBlock> block = mapZeroed<TableBlock>();
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (int c = 0; c < table::columns; ++c) arrays->mekan[r][c] = rows[r][c];
+    for (int c = 0; c < table::columns; ++c) block->mekan[r][c] = rows[r][c];
   }
-  return arrays;
+  return block;
 }
 
 }  // namespace reference

@@ -2,7 +2,8 @@
 // that time the engine's own: they report a difference instead of a figure.
 #pragma once
 
-#include "window/engine_arrays.h"
+#include "residue/residue_arrays.h"
+#include "table/value_table.h"
 
 namespace reference {
 
