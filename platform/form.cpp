@@ -1,11 +1,15 @@
 #include "platform/form.h"
 
 #include <QAccessibleWidget>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <set>
 
 #include "platform/application.h"
 #include "platform/qt_bridge.h"
@@ -15,8 +19,10 @@ TBounds placeOnScreen(const TBounds& wanted, const TBounds& available) {
     if (start + size > areaStart + areaSize) start = areaStart + areaSize - size;
     return std::max(start, areaStart);
   };
-  return {along(wanted.left, wanted.width, available.left, available.width),
-          along(wanted.top, wanted.height, available.top, available.height), wanted.width, wanted.height};
+  const int width = std::min(wanted.width, available.width);
+  const int height = std::min(wanted.height, available.height);
+  return {along(wanted.left, width, available.left, available.width),
+          along(wanted.top, height, available.top, available.height), width, height};
 }
 
 namespace {
@@ -28,6 +34,16 @@ class FormWidget : public QWidget {
   Q_OBJECT
 };
 
+// A group of controls for assistive technology: a grouping named by its title, which labels every member.
+// It draws nothing, title and frame included, so the members look as they would without it.
+class GroupWidget : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
 QAccessibleInterface* formAccessible(const QString& className, QObject* object) {
   if (className != QLatin1String("FormWidget") || !object->isWidgetType()) return nullptr;
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -36,12 +52,20 @@ QAccessibleInterface* formAccessible(const QString& className, QObject* object) 
 }  // namespace
 
 TForm::TForm(TComponent* owner)
-    : TComponent(owner), widget_(std::make_unique<FormWidget>()), color_(clBtnFace) {
+    : TComponent(owner), widget_(std::make_unique<FormWidget>()), canvas_(new QWidget), color_(clBtnFace) {
   static const bool factoryInstalled = (QAccessible::installFactory(formAccessible), true);
   (void)factoryInstalled;
   widget_->setAttribute(Qt::WA_DeleteOnClose, false);
   widget_->setPalette(formPalette());
   widget_->setAutoFillBackground(true);
+  widget_->setMinimumSize(minimumClientWidth, minimumClientHeight);
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(canvas_);
+  canvas_->setAutoFillBackground(true);
+  auto* fill = new QVBoxLayout(widget_.get());
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(scroll);
   setColor(color_);
   setFont(font_);
 }
@@ -56,7 +80,9 @@ void TForm::setCaption(std::string caption) {
 void TForm::setBounds(const TBounds& bounds) {
   bounds_ = bounds;
   widget_->move(bounds.left, bounds.top);  // places the frame
-  widget_->resize(std::max(0, bounds.width - frameWidth), std::max(0, bounds.height - frameHeight));
+  const QSize client(std::max(0, bounds.width - frameWidth), std::max(0, bounds.height - frameHeight));
+  widget_->resize(client);
+  canvas_->resize(client);
 }
 
 void TForm::setColor(TColor color) {
@@ -90,6 +116,8 @@ void TForm::moveOntoScreen() {
   const QRect area = screen->availableGeometry();
   const TBounds placed = placeOnScreen(bounds_, {area.x(), area.y(), area.width(), area.height()});
   widget_->move(placed.left, placed.top);
+  widget_->resize(std::max(minimumClientWidth, placed.width - frameWidth),
+                  std::max(minimumClientHeight, placed.height - frameHeight));
 }
 
 void TForm::close() {
@@ -110,6 +138,25 @@ TControl* TForm::findControl(std::string_view name) const {
   return nullptr;
 }
 
+void TForm::addGroup(const std::string& name, const std::vector<TControl*>& members) {
+  if (members.empty()) return;
+  QRect area;
+  for (const TControl* member : members) {
+    const TBounds& b = member->bounds();
+    area |= QRect(b.left, b.top, b.width, b.height);
+  }
+  auto* group = new GroupWidget(toQString(name), canvas_);
+  group->setAccessibleName(toQString(name));
+  group->setFocusPolicy(Qt::NoFocus);
+  group->setGeometry(area);
+  group->show();
+  for (TControl* member : members) {
+    member->widget()->setParent(group);  // in the order given: the order assistive technology reads
+    member->setBounds(member->bounds());
+    member->setVisible(member->visible());
+  }
+}
+
 void TForm::applyTabOrder() {
   std::vector<TControl*> chain;
   for (const auto& control : controls_) {
@@ -119,6 +166,19 @@ void TForm::applyTabOrder() {
                    [](const TControl* a, const TControl* b) { return a->tabOrder() < b->tabOrder(); });
   for (std::size_t i = 1; i < chain.size(); ++i)
     QWidget::setTabOrder(chain[i - 1]->widget(), chain[i]->widget());
+
+  // Assistive technology lists a widget's children in the order they stand in it: raising each in turn
+  // puts them in reading order without moving anything on the screen (no two controls overlap).
+  std::set<QWidget*> groupsPlaced;
+  for (TControl* control : chain) {
+    for (const auto& other : controls_) {
+      if (other->namedControl() == control) other->widget()->raise();
+    }
+    QWidget* widget = control->widget();
+    QWidget* container = widget->parentWidget();
+    if (container != canvas_ && groupsPlaced.insert(container).second) container->raise();
+    widget->raise();
+  }
 }
 
 #include "form.moc"
