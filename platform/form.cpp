@@ -61,6 +61,7 @@ TForm::TForm(TComponent* owner)
   widget_->setMinimumSize(minimumClientWidth, minimumClientHeight);
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes round the controls only
   scroll->setWidget(canvas_);
   canvas_->setAutoFillBackground(true);
   auto* fill = new QVBoxLayout(widget_.get());
