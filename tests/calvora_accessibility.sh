@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real calvora as a screen reader meets it: on Xvfb, in its own session bus with the accessibility bus
 # (at-spi-bus-launcher) started, with Qt's accessibility on; calvora_accessibility.py reads the accessible
-# tree over the bus with pyatspi and checks it. Skipped, with the reason, only where Xvfb cannot start.
+# tree over the bus with pyatspi and checks it, and walks Tab and Shift+Tab on the window with real key
+# presses (xdotool). Skipped, with the reason, only where Xvfb cannot start.
 #
 # Usage: calvora_accessibility.sh PROGRAM
 set -u
@@ -23,6 +24,7 @@ missing=()
 [[ -n $launcher ]] || missing+=(at-spi2-core)
 command -v dbus-run-session >/dev/null || missing+=(dbus)
 "$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
+command -v xdotool >/dev/null || missing+=(xdotool)
 if ((${#missing[@]})); then
   echo "FAIL: not installed: ${missing[*]} (scripts/install-test-deps.sh installs them)"
   exit 1
