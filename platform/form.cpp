@@ -3,12 +3,14 @@
 #include <QAccessibleWidget>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "platform/application.h"
@@ -29,9 +31,34 @@ namespace {
 
 // The widget of a form. To assistive technology it is a window (a frame, named by its title), where a plain
 // QWidget would be reported as a filler; its own class name lets that be said before any other factory
-// answers for "QWidget".
+// answers for "QWidget". Once a window manager has put its frame around it, onFramed runs once with the
+// frame's widths.
 class FormWidget : public QWidget {
   Q_OBJECT
+
+ public:
+  std::function<void(const QMargins& frame)> onFramed;
+
+  // Runs onFramed if the frame is known already.
+  void framed() {
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (!onFramed || !isVisible() || frame.isNull()) return;
+    const auto run = std::move(onFramed);
+    onFramed = nullptr;
+    run(frame);
+  }
+
+ protected:
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    framed();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    framed();
+  }
 };
 
 // A group of controls for assistive technology: a grouping named by its title, which labels every member.
@@ -106,19 +133,32 @@ void TForm::show() {
   if (!shownOnce_) moveOntoScreen();
   shownOnce_ = true;
   widget_->show();
+  static_cast<FormWidget*>(widget_.get())->framed();
 }
 
 // The screen under the place asked for, else the primary one; sizes in the screen's logical pixels, which a
-// scale factor makes fewer.
+// scale factor makes fewer. First with the frame the platform assumes; where that cut or moved the window,
+// again once the window manager's own frame is known.
 void TForm::moveOntoScreen() {
+  fitOnScreen(QMargins(frameWidth / 2, frameHeight - frameWidth / 2, frameWidth / 2, frameWidth / 2));
+  const TBounds wanted{bounds_.left, bounds_.top, bounds_.width, bounds_.height};
+  if (widget_->pos() != QPoint(wanted.left, wanted.top) ||
+      widget_->size() != QSize(wanted.width - frameWidth, wanted.height - frameHeight)) {
+    static_cast<FormWidget*>(widget_.get())->onFramed = [this](const QMargins& frame) { fitOnScreen(frame); };
+  }
+}
+
+void TForm::fitOnScreen(const QMargins& frame) {
   QScreen* screen = QGuiApplication::screenAt(QPoint(bounds_.left, bounds_.top));
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  const TBounds placed = placeOnScreen(bounds_, {area.x(), area.y(), area.width(), area.height()});
+  const int across = frame.left() + frame.right(), down = frame.top() + frame.bottom();
+  const TBounds wanted{bounds_.left, bounds_.top, canvas_->width() + across, canvas_->height() + down};
+  const TBounds placed = placeOnScreen(wanted, {area.x(), area.y(), area.width(), area.height()});
   widget_->move(placed.left, placed.top);
-  widget_->resize(std::max(minimumClientWidth, placed.width - frameWidth),
-                  std::max(minimumClientHeight, placed.height - frameHeight));
+  widget_->resize(std::max(minimumClientWidth, placed.width - across),
+                  std::max(minimumClientHeight, placed.height - down));
 }
 
 void TForm::close() {

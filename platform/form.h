@@ -8,6 +8,7 @@
 
 #include "platform/control.h"
 
+class QMargins;
 class QWidget;
 
 // Where a window goes that asks for the outer place and size `wanted` on a screen whose free area (without
@@ -78,6 +79,8 @@ class TForm : public TComponent {
 
  private:
   void moveOntoScreen();
+  // Places and sizes the window on its screen as placeOnScreen says, for a frame of these widths.
+  void fitOnScreen(const QMargins& frame);
 
   std::unique_ptr<QWidget> widget_;
   QWidget* canvas_;                                  // owned by widget_

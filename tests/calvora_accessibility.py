@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from atspi_tree import find_application, reading_order, states, wait_for
 
 faults = []
 
@@ -18,29 +19,6 @@ faults = []
 def fail(message):
     faults.append(message)
     print("FAIL: " + message)
-
-
-def states(node):
-    return {pyatspi.stateToString(state) for state in node.getState().getStates()}
-
-
-def find_application(name, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.name == name:
-                return application
-        time.sleep(0.2)
-    return None
-
-
-def wait_for(condition, seconds=10):
-    end = time.time() + seconds
-    while time.time() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 application = find_application("calvora", 90)
@@ -58,22 +36,6 @@ if window.name != "Form1":
     fail("the window is named %r, not by its title \"Form1\"" % window.name)
 
 GROUP = "İş yükü"
-
-
-def reading_order(node):
-    """The controls under node as a screen reader meets them: unnamed fillers (the scroll area that holds the
-    layout) passed through, a group followed by its members."""
-    for child in node:
-        if child is None:
-            continue
-        role = child.getRoleName()
-        if role == "filler" and not child.name:
-            yield from reading_order(child)
-        elif role == "panel":
-            yield child
-            yield from reading_order(child)
-        else:
-            yield child
 
 
 # The controls in reading order, which is the Tab order, labels just before what they name: role, name,

@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -68,31 +70,24 @@ void expectEveryControlReachable(TForm1& form, const char* what) {
 // QT_SCALE_FACTOR): where it opens, in the screen's logical pixels.
 TEST(WindowOnScreen, OpensWhereItFitsElseCutAndMoved) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  const struct {
-    QRect area;
-    QPoint expected;
-    QSize client;
-  } screens[] = {
-      {QRect(0, 0, 1920, 1080), QPoint(239, 135), QSize(1036, 531)},
-      {QRect(0, 0, 1024, 600), QPoint(0, 31), QSize(1024 - TForm::frameWidth, 531)},
-      {QRect(0, 0, 700, 450), QPoint(0, 0), QSize(700 - TForm::frameWidth, 450 - TForm::frameHeight)},
-      {QRect(0, 0, 960, 540), QPoint(0, 0), QSize(960 - TForm::frameWidth, 540 - TForm::frameHeight)},
-  };
+  const QRect screens[] = {QRect(0, 0, 1920, 1080), QRect(0, 0, 1024, 600),
+                           QRect(0, 0, 700, 450) /* 1400x900 at scale 2 */,
+                           QRect(0, 0, 960, 540) /* 1920x1080 at scale 2 */};
+  EXPECT_NE(std::find(std::begin(screens), std::end(screens), area), std::end(screens))
+      << "a screen of " << area.width() << "x" << area.height() << " at " << area.x() << "," << area.y()
+      << " is not one of the screens this test knows";
   auto form = std::make_unique<TForm1>(Application);
   form->runOnCreate();
   form->show();
   Application->ProcessMessages();
-  bool known = false;
-  for (const auto& screen : screens) {
-    if (screen.area != area) continue;
-    known = true;
-    EXPECT_EQ(form->widget()->pos(), screen.expected);
-    EXPECT_EQ(form->widget()->size(), screen.client);
-  }
-  EXPECT_TRUE(known) << "a screen of " << area.width() << "x" << area.height() << " at " << area.x() << ","
-                     << area.y() << " is not one of the screens this test knows";
-  const QRect outer(form->widget()->pos(),
-                    form->widget()->size() + QSize(TForm::frameWidth, TForm::frameHeight));
+  // The window with the platform's frame: at 239,135 with the layout's client size where that fits, else
+  // cut and moved onto the area, its frame included.
+  const QWidget* window = form->widget();
+  const QRect outer = window->frameGeometry();
+  const QSize frame = outer.size() - window->size();
+  const TBounds wanted{239, 135, 1036 + frame.width(), 531 + frame.height()};
+  const TBounds placed = placeOnScreen(wanted, {area.x(), area.y(), area.width(), area.height()});
+  EXPECT_EQ(outer, QRect(placed.left, placed.top, placed.width, placed.height));
   EXPECT_TRUE(area.contains(outer)) << "the window with its frame lies on the screen's free area";
   EXPECT_EQ(form->bounds(), (TBounds{239, 135, 1052, 569}));
   EXPECT_EQ(form->canvas()->size(), QSize(1036, 531)) << "the layout keeps its size";

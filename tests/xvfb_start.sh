@@ -1,8 +1,9 @@
-# Sourced by the tests that need an X server of their own: startXvfb starts Xvfb on a display it picks
-# itself, sets xvfbPid and exports DISPLAY; where Xvfb cannot start, it exits with status 77 (a skip).
+# Sourced by the tests that need an X server of their own: startXvfb [WIDTHxHEIGHT] starts Xvfb (1280x800
+# unless asked) on a display it picks itself, sets xvfbPid and exports DISPLAY; where Xvfb cannot start, it
+# exits with status 77 (a skip).
 # Needs $work, a scratch folder the caller removes.
 startXvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfbPid=$!
   for _ in $(seq 100); do
     [[ -s $work/display ]] && break
