@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_bench_main.h"
+#include "files/list_file_name.h"
 #include "platform/application.h"
-#include "window/engine/list_file.h"
+#include "table/list_file.h"
+#include "tests/window_fixture.h"
 #include "window/form1.h"
 
 namespace {
@@ -55,11 +58,11 @@ std::unique_ptr<TForm1> filledWindow() {
 
 // The list file of rows 0..rowCount-1 written plainly: each value by std::to_string, a tab between values,
 // "\n" after each row.
-std::string plainListFile(const engine::ValueTable& mekan, int rowCount) {
+std::string plainListFile(const table::ValueTable& mekan, int rowCount) {
   std::string text;
   for (int r = 0; r < rowCount; ++r) {
-    for (int c = 0; c < engine::columns; ++c)
-      text += std::to_string(mekan[r][c]) + (c + 1 < engine::columns ? "\t" : "\n");
+    for (int c = 0; c < table::columns; ++c)
+      text += std::to_string(mekan[r][c]) + (c + 1 < table::columns ? "\t" : "\n");
   }
   return text;
 }
@@ -112,17 +115,18 @@ void BM_ListeyiDoldurClick(benchmark::State& state) {
     state.PauseTiming();
     grown = statusKb("VmRSS") - before;
     peak = statusKb("VmHWM") - before;
-    for (int c = 0; c < engine::columns; ++c) {
+    for (int c = 0; c < table::columns; ++c) {
       TListBox* box = boxes[c];
       auto* view = static_cast<QListView*>(box->widget());
       const std::size_t lines = box->items().count();
       // A hidden box shows no lines until it is shown.
       const int shown = box->visible() ? static_cast<int>(lines) : 0;
-      if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != shown)
+      if (lines != listedBefore + table::rowCap || view->model()->rowCount() != shown)
         state.SkipWithError("the list boxes do not hold every line");
-      const int lastRow = engine::rowCap - 1;
-      if (lines > 0 && box->items()[lines - 1] !=
-                           std::to_string(lastRow) + " : " + std::to_string(form->mekan[lastRow][c]))
+      const int lastRow = table::rowCap - 1;
+      if (lines > 0 &&
+          box->items()[lines - 1] !=
+              std::to_string(lastRow) + " : " + std::to_string(WindowAccess::arrays(*form).mekan[lastRow][c]))
         state.SkipWithError("the last line differs from the one formatted plainly");
       const QScrollBar* bar = view->verticalScrollBar();
       if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum()))
@@ -142,8 +146,8 @@ void BM_DosyaYazClick(benchmark::State& state) {
   const WorkingFolder folder;
   auto form = filledWindow();
   for (auto _ : state) form->Button6Click(nullptr);
-  const std::string written = fileContent(engine::listFileName);
-  if (written != plainListFile(form->mekan, engine::rowCap))
+  const std::string written = fileContent(files::listFileName);
+  if (written != plainListFile(WindowAccess::arrays(*form).mekan, table::rowCap))
     state.SkipWithError("the file differs from the rows written plainly");
   state.counters["file_MB"] = static_cast<double>(written.size()) / (1 << 20);
 }
@@ -154,15 +158,17 @@ void BM_DosyaOkuClick(benchmark::State& state) {
   const WorkingFolder folder;
   auto form = filledWindow();
   form->Button6Click(nullptr);
-  const std::vector<std::int32_t> written(&form->mekan[0][0], &form->mekan[engine::rowCap][0]);
+  const std::vector<std::int32_t> written(&WindowAccess::arrays(*form).mekan[0][0],
+                                          &WindowAccess::arrays(*form).mekan[table::rowCap][0]);
   for (auto _ : state) {
     form->Edit1->setText("0");
     form->Button7Click(nullptr);
   }
-  if (form->Edit1->text() != rowCount || !std::equal(written.begin(), written.end(), &form->mekan[0][0]))
+  if (form->Edit1->text() != rowCount ||
+      !std::equal(written.begin(), written.end(), &WindowAccess::arrays(*form).mekan[0][0]))
     state.SkipWithError("the table read back differs from the one written");
   state.counters["file_MB"] =
-      static_cast<double>(std::filesystem::file_size(engine::listFileName)) / (1 << 20);
+      static_cast<double>(std::filesystem::file_size(files::listFileName)) / (1 << 20);
 }
 BENCHMARK(BM_DosyaOkuClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -188,12 +194,5 @@ BENCHMARK(BM_DosyaOkuClickInFreshWindow)->Iterations(3)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application->Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

@@ -30,15 +30,6 @@ if ((${#missing[@]})); then
   exit 1
 fi
 
-work=$(mktemp -d)
-xvfbPid=''
-cleanup() {
-  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/xvfb_start.sh"
 startXvfb
 export XDG_RUNTIME_DIR=$work/runtime

@@ -39,11 +39,8 @@ for screen in 1920x1080@2 1024x600@1; do
   size=${screen%@*} scale=${screen#*@}
   name=calvora-$size.png
   ((scale != 1)) && name=calvora-scale$scale-$size.png
-  work=$(mktemp -d)
   (
-    xvfbPid=''
-    trap '[[ -n $xvfbPid ]] && kill $xvfbPid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-    source "$here/xvfb_start.sh"
+    source "$here/xvfb_start.sh"  # a scratch folder and an X server for this screen, gone with the subshell
     startXvfb "$size"
     export XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory
     mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -22,15 +22,6 @@ if [[ ! -e $plugins/platformthemes/libqgtk3.so ]]; then
   exit 1
 fi
 
-work=$(mktemp -d)
-xvfbPid=''
-cleanup() {
-  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/xvfb_start.sh"
 startXvfb
 unset WAYLAND_DISPLAY QT_STYLE_OVERRIDE

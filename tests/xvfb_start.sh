@@ -1,7 +1,17 @@
-# Sourced by the tests that need an X server of their own: startXvfb [WIDTHxHEIGHT] starts Xvfb (1280x800
-# unless asked) on a display it picks itself, sets xvfbPid and exports DISPLAY; where Xvfb cannot start, it
-# exits with status 77 (a skip).
-# Needs $work, a scratch folder the caller removes.
+# Sourced by the tests that need an X server of their own. Sourcing makes $work, a scratch folder removed at
+# exit together with Xvfb and the process in calvoraPid, when set. startXvfb [WIDTHxHEIGHT] starts Xvfb
+# (1280x800 unless asked) on a display it picks itself, sets xvfbPid and exports DISPLAY; where Xvfb cannot
+# start, it exits with status 77 (a skip).
+work=$(mktemp -d)
+xvfbPid='' calvoraPid=''
+cleanup() {
+  [[ -n $calvoraPid ]] && kill "$calvoraPid" 2>/dev/null
+  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
 startXvfb() {
   Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfbPid=$!

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace window {
 
 // A run expected to take longer than this asks first; a shorter one never does.
 inline constexpr double longRunSeconds = 60;
@@ -22,4 +22,4 @@ std::string durationText(double seconds);
 // will not respond meanwhile, and whether to start it.
 std::string longRunQuestion(std::string_view action, int rowCount, double seconds);
 
-}  // namespace engine
+}  // namespace window

@@ -1,10 +1,10 @@
-#include "window/long_run.h"
+#include "window/long_run_question.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace engine {
+namespace window {
 namespace {
 
 constexpr double minute = 60;
@@ -77,4 +77,4 @@ std::string longRunQuestion(std::string_view action, int rowCount, double second
   return text;
 }
 
-}  // namespace engine
+}  // namespace window
