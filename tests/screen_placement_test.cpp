@@ -2,10 +2,12 @@
 // free area and moved onto it whole, title bar included, with scroll bars that reach every control.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
@@ -104,6 +106,17 @@ TEST(WindowOnScreen, OpensWhereItFitsElseCutAndMoved) {
   Application->ProcessMessages();
   EXPECT_EQ(form->widget()->size(), QSize(TForm::minimumClientWidth, TForm::minimumClientHeight));
   expectEveryControlReachable(*form, "shrunk");
+  // Tab brings the control it reaches into view: Shift+Tab from Edit1, top left, goes to "Dosya oku", far
+  // right.
+  QApplication::setActiveWindow(form->widget());
+  form->Edit1->widget()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form->Edit1->widget(), Qt::Key_Tab, Qt::ShiftModifier);
+  QWidget* reached = form->Button7->widget();
+  ASSERT_EQ(QApplication::focusWidget(), reached);
+  const QRect shown(reached->mapTo(scroll->viewport(), QPoint(0, 0)), reached->size());
+  EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+      << "\"Dosya oku\" at " << shown.x() << "," << shown.y() << " in a view of "
+      << scroll->viewport()->width() << "x" << scroll->viewport()->height();
   // And made larger than the layout: nothing moves, no scroll bar.
   form->widget()->resize(1200, 700);
   Application->ProcessMessages();
