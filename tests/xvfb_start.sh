@@ -13,17 +13,31 @@ cleanup() {
 trap cleanup EXIT
 
 startXvfb() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfbPid=$!
-  for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfbPid" 2>/dev/null || break
-    sleep 0.1
+  # Up to three tries: with many X servers starting at once on the machine, one may take a display and end
+  # before it answers.
+  local try
+  for try in 1 2 3; do
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfbPid=$!
+    for _ in $(seq 100); do
+      [[ -s $work/display ]] && break
+      kill -0 "$xvfbPid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [[ -s $work/display ]]; then
+      DISPLAY=:$(head -1 "$work/display")
+      export DISPLAY
+      for _ in $(seq 50); do
+        xprop -root >/dev/null 2>&1 && return 0
+        kill -0 "$xvfbPid" 2>/dev/null || break
+        sleep 0.1
+      done
+    fi
+    kill "$xvfbPid" 2>/dev/null
+    wait "$xvfbPid" 2>/dev/null
+    xvfbPid=''
   done
-  if [[ ! -s $work/display ]]; then
-    echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
-    exit 77
-  fi
-  DISPLAY=:$(head -1 "$work/display")
-  export DISPLAY
+  echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
+  exit 77
 }
