@@ -50,7 +50,9 @@ for screen in 1920x1080@2 1024x600@1; do
       launcher=$1 program=$2 python=$3 check=$4 work=$5 scale=$6 width=$7 height=$8 screenshot=$9
       openbox >"$work/openbox.log" 2>&1 &
       openboxPid=$!
-      for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+      for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window ||
+        { echo "FAIL: openbox did not come up within 30 s: $(cat "$work/openbox.log")"; exit 1; }
       "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
       launcherPid=$!
       (cd "$work" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR=$scale QT_QPA_PLATFORMTHEME=gtk3 \
