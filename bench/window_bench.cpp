@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QListView>
 #include <QScrollBar>
 #include <QWidget>
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "platform/list_lines.h"
+#include "platform/list_view.h"
 #include "table/random_fill.h"
 #include "window/form1.h"
 
@@ -171,7 +171,7 @@ void BM_ListBoxAppend(benchmark::State& state) {
   TListBox* box = form.add<TListBox>("ListBox");
   box->setBounds({0, 0, 89, 441});
   form.show();
-  auto* view = static_cast<QListView*>(box->widget());
+  const ListLinesView* view = box->view();
   const long before = residentKb(getpid());
   long grown = 0;
   for (auto _ : state) {
@@ -179,16 +179,16 @@ void BM_ListBoxAppend(benchmark::State& state) {
     Application->ProcessMessages();
     for (int i = 0; i < lines; ++i) box->items().addNumbered(i, 99999 - i % 100000);
     Application->ProcessMessages();
-    view->scrollToBottom();
+    box->view()->scrollToBottom();
     Application->ProcessMessages();
     grown = residentKb(getpid()) - before;
-    if (view->model()->rowCount() != lines ||
+    if (view->rowCount() != lines ||
         view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
       state.SkipWithError("the view does not show every line");
     const int last = lines - 1;
     const std::string plainLast = std::to_string(last) + " : " + std::to_string(99999 - last % 100000);
     if (box->items()[static_cast<std::size_t>(last)] != plainLast ||
-        view->model()->index(last, 0).data().toString().toStdString() != plainLast)
+        view->lineText(last).toStdString() != plainLast)
       state.SkipWithError("the last line differs from the one formatted plainly");
   }
   state.counters["lines"] = lines;

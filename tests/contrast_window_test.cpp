@@ -4,6 +4,7 @@
 // backgrounds the layout fixes, stand out at least 4.5:1 under both.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QImage>

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <QAbstractItemModel>
-#include <QListView>
 #include <QScrollBar>
 #include <climits>
 #include <csignal>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/list_view.h"
 #include "tests/console_scratch_dir.h"
 #include "tests/window_fixture.h"
 
@@ -292,15 +291,15 @@ TEST_F(ListFileWindowTest, ListingIsCappedAndScrollsToTheLastLine) {
 
   Application->ProcessMessages();
   for (int c = 0; c < 3; ++c) {  // the visible boxes
-    auto* view = static_cast<QListView*>(box(c)->widget());
+    ListLinesView* view = box(c)->view();
     view->scrollToBottom();
     Application->ProcessMessages();
-    ASSERT_EQ(view->model()->rowCount(), static_cast<int>(total));
+    ASSERT_EQ(view->rowCount(), static_cast<int>(total));
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
-    const QModelIndex last = view->model()->index(static_cast<int>(total - 1), 0);
-    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(last))) << "the last line is in view";
-    EXPECT_EQ(last.data().toString().toStdString(), box(c)->items()[total - 1]);
+    const int last = static_cast<int>(total - 1);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->rowRect(last))) << "the last line is in view, whole";
+    EXPECT_EQ(view->lineText(last).toStdString(), box(c)->items()[total - 1]);
   }
 }
 

@@ -1,12 +1,10 @@
 // The window: layout, start state and the random fill, driven through the real controls.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +15,7 @@
 
 #include "platform/application.h"
 #include "platform/conversions.h"
+#include "platform/list_view.h"
 #include "tests/window_fixture.h"
 #include "window/form1.h"
 
@@ -271,13 +270,13 @@ TEST_F(WindowTest, ListViewsShowTheLinesAfterTheEventLoopRuns) {
   form->Edit1->setText("299");
   click(form->Button1);
   Application->ProcessMessages();
-  auto* view = static_cast<QListView*>(form->ListBox2->widget());
-  ASSERT_EQ(view->model()->rowCount(), 299);
-  EXPECT_EQ(view->model()->index(298, 0).data().toString().toStdString(), form->ListBox2->items()[298]);
+  const ListLinesView* view = form->ListBox2->view();
+  ASSERT_EQ(view->rowCount(), 299);
+  EXPECT_EQ(view->lineText(298).toStdString(), form->ListBox2->items()[298]);
   form->Edit1->setText("0");
   click(form->Button1);
   Application->ProcessMessages();
-  EXPECT_EQ(view->model()->rowCount(), 0);
+  EXPECT_EQ(view->rowCount(), 0);
 }
 
 TEST_F(WindowTest, ProgressBarRejectsAnInvertedRange) {

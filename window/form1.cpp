@@ -86,13 +86,13 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
 // "Listeyi doldur": appends every row 0..X-1 to the list boxes, one line per column; Edit1 keeps its text.
 void TForm1::Button8Click(TObject* /*Sender*/) {
   const int rowCount = std::min(StrToInt(Edit1->text()), table::rowCap);
+  if (rowCount <= 0) return;
   const auto lists = columnLists();
-  if (rowCount > 0) {
-    for (ListLines* lines : lists) lines->reserve(lines->count() + static_cast<std::size_t>(rowCount));
-  }
-  for (int i = 0; i < rowCount; ++i) {
-    for (int c = 0; c < table::columns; ++c) lists[c]->addNumbered(i, arrays_->mekan[i][c]);
-  }
+  // Room in every box first: short of memory, no box gets a line.
+  for (ListLines* lines : lists) lines->reserve(lines->count() + static_cast<std::size_t>(rowCount));
+  for (int c = 0; c < table::columns; ++c)
+    lists[c]->addNumberedRun(0, static_cast<std::size_t>(rowCount),
+                             [this, c](std::size_t i) { return arrays_->mekan[i][c]; });
 }
 
 // "Dosya yaz": saves rows 0..X-1 as the list file; a save that fails raises EInOutError.
