@@ -52,6 +52,9 @@ void TApplication::Shutdown() {
 void TApplication::Initialize(int& argc, char** argv) {
   if (!qt_) {
     qt_ = std::make_unique<QApplication>(argc, argv);
+    // The form keeps a light face whatever the desktop's theme (formPalette): drawn by the style those
+    // colours belong to, not by one that takes its colours from the theme.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     qtTexts_ = std::make_unique<QTranslator>();
     // Without the file (Debian's qt6-translations-l10n) Qt's texts stay in English.
     if (qtTexts_->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -29,9 +29,11 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   // Starts the windowing system, with Qt's own texts (standard buttons, dialogs) in Turkish; Qt reads its
-  // options from the arguments. Sets the C library's locale to the user's (again on every call), so that
-  // FloatToStr's decimal separator and TimeToStr's long time format follow LC_ALL, LC_NUMERIC, LC_TIME and
-  // LANG; a category that names a locale the system lacks stays in the C locale.
+  // options from the arguments, but draws with the Fusion style whatever the desktop's style or a -style
+  // option asks, the style of the forms' fixed light palette. Sets the C library's locale to the user's
+  // (again on every call), so that FloatToStr's decimal separator and TimeToStr's long time format follow
+  // LC_ALL, LC_NUMERIC, LC_TIME and LANG; a category that names a locale the system lacks stays in the C
+  // locale.
   void Initialize(int& argc, char** argv);
 
   // The title of the standard error box.

@@ -32,7 +32,7 @@ class PushButton : public QPushButton {
 }  // namespace
 
 TButton::TButton(TForm& form, std::string name)
-    : TCaptionedControl(form, std::move(name), new PushButton(form.widget()), clBtnFace),
+    : TCaptionedControl(form, std::move(name), new PushButton(form.canvas()), clBtnFace),
       button_(static_cast<QPushButton*>(widget())) {
   QObject::connect(button_, &QPushButton::clicked, button_, [this] { clicked(); });
 }
@@ -44,7 +44,7 @@ void TButton::showCaption(const std::string& caption) {
 // ---- TRadioButton ------------------------------------------------------------------------------------
 
 TRadioButton::TRadioButton(TForm& form, std::string name)
-    : TCaptionedControl(form, std::move(name), new QRadioButton(form.widget()), form.color()),
+    : TCaptionedControl(form, std::move(name), new QRadioButton(form.canvas()), form.color()),
       radio_(static_cast<QRadioButton*>(widget())) {
   QObject::connect(radio_, &QRadioButton::clicked, radio_, [this] {
     clickSeen_ = true;
@@ -85,7 +85,7 @@ void TRadioButton::setChecked(bool checked) {
 // ---- TCheckBox ---------------------------------------------------------------------------------------
 
 TCheckBox::TCheckBox(TForm& form, std::string name)
-    : TCaptionedControl(form, std::move(name), new QCheckBox(form.widget()), form.color()),
+    : TCaptionedControl(form, std::move(name), new QCheckBox(form.canvas()), form.color()),
       box_(static_cast<QCheckBox*>(widget())) {
   QObject::connect(box_, &QCheckBox::toggled, box_, [this](bool on) { checked_ = on; });
   QObject::connect(box_, &QCheckBox::clicked, box_, [this] { clicked(); });

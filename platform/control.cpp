@@ -8,7 +8,12 @@
 #include "platform/qt_bridge.h"
 
 TControl::TControl(TForm& form, std::string name, QWidget* widget, TColor defaultColor)
-    : name_(std::move(name)), widget_(widget), font_(form.font()), color_(defaultColor) {
+    : name_(std::move(name)),
+      widget_(widget),
+      canvas_(form.canvas()),
+      font_(form.font()),
+      color_(defaultColor) {
+  if (widget_->parentWidget() != canvas_) widget_->setParent(canvas_);
   widget_->setObjectName(QString::fromStdString(name_));
   widget_->setFont(toQFont(font_));
   applyPalette();
@@ -22,7 +27,11 @@ TControl::~TControl() {
 
 void TControl::setBounds(const TBounds& bounds) {
   bounds_ = bounds;
-  widget_->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+  QPoint origin;  // where the widget's parent (the canvas, or a group on it) stands on the canvas
+  for (const QWidget* parent = widget_->parentWidget(); parent != nullptr && parent != canvas_;
+       parent = parent->parentWidget())
+    origin += parent->pos();
+  widget_->setGeometry(QRect(bounds.left, bounds.top, bounds.width, bounds.height).translated(-origin));
 }
 
 void TControl::setVisible(bool visible) {

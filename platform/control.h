@@ -47,6 +47,7 @@ class TControl : public TObject {
   const std::string& name() const { return name_; }
   virtual std::string_view kind() const = 0;
 
+  // Place and size on the form's client area, inside a group or not.
   const TBounds& bounds() const { return bounds_; }
   void setBounds(const TBounds& bounds);
   bool visible() const { return visible_; }
@@ -59,6 +60,9 @@ class TControl : public TObject {
   int tabOrder() const { return tabOrder_; }
   void setTabOrder(int order) { tabOrder_ = order; }
 
+  // The control this one names for assistive technology (a label's), or none.
+  virtual const TControl* namedControl() const { return nullptr; }
+
   // What assistive technology (a screen reader) calls the control; empty for its caption or its label's.
   const std::string& accessibleName() const { return accessibleName_; }
   void setAccessibleName(std::string name);
@@ -69,7 +73,8 @@ class TControl : public TObject {
   QWidget* widget() const { return widget_; }
 
  protected:
-  // Takes ownership of widget, which the subclass created as a child of the form's widget.
+  // Takes ownership of widget, which the subclass created as a child of the form's canvas (it is moved
+  // there if made on another of the form's widgets).
   TControl(TForm& form, std::string name, QWidget* widget, TColor defaultColor);
   // Runs onClick for a click on the widget; exceptions end in the application's error box.
   void clicked();
@@ -82,6 +87,7 @@ class TControl : public TObject {
  private:
   std::string name_;
   QWidget* widget_;
+  QWidget* canvas_;
   TBounds bounds_;
   bool visible_ = true;
   TFont font_;

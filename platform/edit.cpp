@@ -6,7 +6,7 @@
 #include "platform/qt_bridge.h"
 
 TEdit::TEdit(TForm& form, std::string name)
-    : TControl(form, std::move(name), new QLineEdit(form.widget()), clWindow),
+    : TControl(form, std::move(name), new QLineEdit(form.canvas()), clWindow),
       edit_(static_cast<QLineEdit*>(widget())) {
   QObject::connect(edit_, &QLineEdit::textEdited, edit_,
                    [this](const QString& text) { text_ = toStdString(text); });

@@ -8,12 +8,13 @@
 
 #include "platform/control.h"
 
+class QMargins;
 class QWidget;
 
 // Where a window goes that asks for the outer place and size `wanted` on a screen whose free area (without
-// panels and docks) is `available`: at the place asked for where it fits; otherwise moved, along each axis
-// on its own, so that as much of it as fits lies on the area and its left and top edges never leave it,
-// so that its title bar stays on the screen. The size stays as wanted.
+// panels and docks) is `available`: at the place and size asked for where it fits; otherwise, along each axis
+// on its own, cut to the area where it is larger, and moved just enough to lie on it whole, title bar and
+// caption buttons included.
 TBounds placeOnScreen(const TBounds& wanted, const TBounds& available);
 
 class TForm : public TComponent {
@@ -23,7 +24,12 @@ class TForm : public TComponent {
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
 
+  // The window.
   QWidget* widget() const { return widget_.get(); }
+  // The area the controls sit on, at the client size the bounds give, inside a scroll area that fills the
+  // window: where the window is smaller (a small or scaled screen, or the user made it so), scroll bars
+  // reach every control; at that size or more none show.
+  QWidget* canvas() const { return canvas_; }
 
   const std::string& caption() const { return caption_; }
   void setCaption(std::string caption);
@@ -40,8 +46,8 @@ class TForm : public TComponent {
   TNotifyEvent onCreate;
   void runOnCreate();
 
-  // Shows the form; the first time at its place where it fits on the screen's free area, else moved as
-  // placeOnScreen says. Its size stays as set.
+  // Shows the form; the first time at its place and size where it fits on the screen's free area, else cut
+  // and moved as placeOnScreen says.
   void show();
   void close();
 
@@ -56,17 +62,28 @@ class TForm : public TComponent {
   // The controls in creation order.
   std::vector<TControl*> controls() const;
   TControl* findControl(std::string_view name) const;
-  // Links the focus chain in the order of the controls' tab order.
+  // Makes the controls one group for assistive technology, named `name`, its members in the order given:
+  // a screen reader says the group's name with each member and the member's place in it. The members keep
+  // their places on the form; the group draws nothing.
+  void addGroup(const std::string& name, const std::vector<TControl*>& members);
+  // Links the focus chain in the order of the controls' tab order, and has assistive technology meet the
+  // controls in that order too: a label just before the control it names, a group where its first member is.
   void applyTabOrder();
 
   // The frame the platform assumes around the client area when it sizes a form from its outer size.
   static constexpr int frameWidth = 16;
   static constexpr int frameHeight = 38;
+  // The smallest client area the user can shrink the window to; scroll bars reach the rest.
+  static constexpr int minimumClientWidth = 160;
+  static constexpr int minimumClientHeight = 120;
 
  private:
   void moveOntoScreen();
+  // Places and sizes the window on its screen as placeOnScreen says, for a frame of these widths.
+  void fitOnScreen(const QMargins& frame);
 
   std::unique_ptr<QWidget> widget_;
+  QWidget* canvas_;                                  // owned by widget_
   std::vector<std::unique_ptr<TControl>> controls_;  // destroyed before widget_
   std::string caption_;
   TBounds bounds_;

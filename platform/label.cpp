@@ -6,7 +6,7 @@
 #include "platform/qt_bridge.h"
 
 TLabel::TLabel(TForm& form, std::string name)
-    : TCaptionedControl(form, std::move(name), new QLabel(form.widget()), form.color()),
+    : TCaptionedControl(form, std::move(name), new QLabel(form.canvas()), form.color()),
       label_(static_cast<QLabel*>(widget())) {
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

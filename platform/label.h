@@ -15,6 +15,7 @@ class TLabel : public TCaptionedControl {
   // The control the label names: its caption becomes that control's accessible name, the two are tied for
   // assistive technology, and the caption's mnemonic, if any, focuses it.
   TControl* focusControl() const { return focusControl_; }
+  const TControl* namedControl() const override { return focusControl_; }
   void setFocusControl(TControl* control);
 
  private:

@@ -17,7 +17,7 @@ void MemoLines::add(std::string line) {
 }
 
 TMemo::TMemo(TForm& form, std::string name)
-    : TControl(form, std::move(name), new QPlainTextEdit(form.widget()), clWindow),
+    : TControl(form, std::move(name), new QPlainTextEdit(form.canvas()), clWindow),
       text_(static_cast<QPlainTextEdit*>(widget())) {
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Tab and Shift+Tab move the focus on, as in the classic memo that is not told to want tabs.

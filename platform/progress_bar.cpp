@@ -9,7 +9,7 @@
 #include "platform/form.h"
 
 TProgressBar::TProgressBar(TForm& form, std::string name)
-    : TControl(form, std::move(name), new QProgressBar(form.widget()), clBtnFace),
+    : TControl(form, std::move(name), new QProgressBar(form.canvas()), clBtnFace),
       bar_(static_cast<QProgressBar*>(widget())) {
   bar_->setTextVisible(false);
   showRange();

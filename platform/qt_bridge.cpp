@@ -1,23 +1,45 @@
 #include "platform/qt_bridge.h"
 
-#include <QStyle>
-#include <QStyleFactory>
 #include <cmath>
-#include <memory>
 
 const QPalette& formPalette() {
+  // Qt's Fusion colours for a light desktop, written out: Qt 6 gives the Fusion style's standard palette
+  // the desktop's dark colours when its theme is dark.
   static const QPalette palette = [] {
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QPalette light = fusion->standardPalette();
-    QPalette fixed;
-    for (int group = 0; group < QPalette::NColorGroups; ++group) {
-      for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto g = static_cast<QPalette::ColorGroup>(group);
-        const auto r = static_cast<QPalette::ColorRole>(role);
-        fixed.setBrush(g, r, light.brush(g, r));
-      }
-    }
-    return fixed;
+    const QColor face(0xef, 0xef, 0xef), disabledText(0xbe, 0xbe, 0xbe);
+    QPalette light;
+    const auto everyGroup = [&light](QPalette::ColorRole role, const QColor& colour) {
+      for (int group = 0; group < QPalette::NColorGroups; ++group)
+        light.setColor(static_cast<QPalette::ColorGroup>(group), role, colour);
+    };
+    everyGroup(QPalette::WindowText, Qt::black);
+    everyGroup(QPalette::Button, face);
+    everyGroup(QPalette::Light, Qt::white);
+    everyGroup(QPalette::Midlight, QColor(0xca, 0xca, 0xca));
+    everyGroup(QPalette::Dark, QColor(0x9f, 0x9f, 0x9f));
+    everyGroup(QPalette::Mid, QColor(0xb8, 0xb8, 0xb8));
+    everyGroup(QPalette::Text, Qt::black);
+    everyGroup(QPalette::BrightText, Qt::white);
+    everyGroup(QPalette::ButtonText, Qt::black);
+    everyGroup(QPalette::Base, Qt::white);
+    everyGroup(QPalette::Window, face);
+    everyGroup(QPalette::Shadow, QColor(0x76, 0x76, 0x76));
+    everyGroup(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    everyGroup(QPalette::HighlightedText, Qt::white);
+    everyGroup(QPalette::Link, Qt::blue);
+    everyGroup(QPalette::LinkVisited, Qt::magenta);
+    everyGroup(QPalette::AlternateBase, QColor(0xf7, 0xf7, 0xf7));
+    everyGroup(QPalette::NoRole, Qt::black);
+    everyGroup(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+    everyGroup(QPalette::ToolTipText, Qt::black);
+    everyGroup(QPalette::PlaceholderText, QColor(0, 0, 0, 0x80));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      light.setColor(QPalette::Disabled, role, disabledText);
+    light.setColor(QPalette::Disabled, QPalette::Base, face);
+    light.setColor(QPalette::Disabled, QPalette::Dark, disabledText);
+    light.setColor(QPalette::Disabled, QPalette::Shadow, QColor(0xb1, 0xb1, 0xb1));
+    light.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x91, 0x91, 0x91));
+    return light;
   }();
   return palette;
 }

@@ -9,10 +9,11 @@
 
 #include "platform/graphics.h"
 
-// The palette of every form: Qt's default light palette (the Fusion style's own), whatever palette the
-// desktop's theme gives, so that the colours a layout fixes (red, maroon, teal, blue captions on the face;
-// yellow, lime, red list boxes) meet the face and the text they were chosen for. Every colour of every
-// group is set, so none is taken from the application's palette.
+// The palette of every form: Qt's Fusion colours for a light desktop, whatever palette the desktop's theme
+// gives, so that the colours a layout fixes (red, maroon, teal, blue captions on the face; yellow, lime, red
+// list boxes) meet the face and the text they were chosen for. Every colour of every group is set, so none is
+// taken from the application's palette. The application draws with the Fusion style whatever the desktop's
+// (TApplication::Initialize), the style these colours belong to.
 const QPalette& formPalette();
 
 // A fixed colour as it is; a system colour from the form palette.

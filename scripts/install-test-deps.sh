@@ -19,6 +19,8 @@ packages=(
   debhelper lintian git             # the Debian package, built from the tree and checked (scripts/package.sh)
   locales                           # the user's number and time formats (tr_TR, en_US)
   at-spi2-core python3-pyatspi dbus dbus-x11  # window: its accessible tree read over the accessibility bus
+  qt6-gtk-platformtheme gnome-themes-extra    # window: the desktop's own light and dark themes (GTK 3, Adwaita)
+  openbox                                     # window: a window manager's frame on small and scaled screens
 )
 installMissing "${packages[@]}"
 

@@ -1,7 +1,9 @@
 """What a screen reader learns of the running calvora over the accessibility bus (AT-SPI): the window, every
-control's role, name and states, which label names which edit box, the lines of a list box as its items with
-the keyboard's moves among them announced as focus, and that hidden controls and the lines of a hidden list box
-are not reported as showing, before and after a click on "Dalga" through the bus.
+control's role, name and states in reading order, which label names which edit box, the radio buttons as one
+named group, the order Tab and Shift+Tab visit the controls on the real window (keys pressed with xdotool),
+the lines of a list box as its items with the keyboard's moves among them announced as focus, and that hidden
+controls and the lines of a hidden list box are not reported as showing, before and after a click on "Dalga"
+through the bus.
 
 Run by calvora_accessibility.sh inside a session bus with the accessibility bus started. Exit status 1 with
 one line per fault."""
@@ -11,6 +13,7 @@ import sys
 import time
 
 import pyatspi
+from atspi_tree import find_application, reading_order, states, wait_for
 from gi.repository import GLib
 
 faults = []
@@ -19,29 +22,6 @@ faults = []
 def fail(message):
     faults.append(message)
     print("FAIL: " + message)
-
-
-def states(node):
-    return {pyatspi.stateToString(state) for state in node.getState().getStates()}
-
-
-def find_application(name, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.name == name:
-                return application
-        time.sleep(0.2)
-    return None
-
-
-def wait_for(condition, seconds=10):
-    end = time.time() + seconds
-    while time.time() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 application = find_application("calvora", 90)
@@ -58,41 +38,46 @@ window = frames[0]
 if window.name != "Form1":
     fail("the window is named %r, not by its title \"Form1\"" % window.name)
 
-# The controls in the layout's creation order: role, name, whether shown at start, states that must hold.
+GROUP = "İş yükü"
+
+
+# The controls in reading order, which is the Tab order, labels just before what they name: role, name,
+# whether shown at start, states that must hold.
 HIDDEN = False
 SHOWN = True
 expected = [
     ("label", "Dongu sayisi X", SHOWN, set()),
-    ("label", "Sayı genişliği", SHOWN, set()),
-    ("label", "Sonuç", SHOWN, set()),
     ("text", "Dongu sayisi X", SHOWN, {"focusable", "editable"}),
-    ("text", "Sayı genişliği", SHOWN, {"focusable", "editable"}),
-    ("list", "mekan sütun 0", SHOWN, {"focusable"}),
-    ("list", "mekan sütun 1", SHOWN, {"focusable"}),
     ("push button", "Rasgele sayi uret", SHOWN, {"focusable"}),
-    ("text", "Sonuç", SHOWN, {"focusable", "editable"}),
-    ("list", "mekan sütun 2", SHOWN, {"focusable"}),
-    ("push button", "Bilgiyi say", SHOWN, {"focusable"}),
-    ("push button", "Bilgiyi oku", SHOWN, {"focusable"}),
-    ("text", "Kod ve sonuçlar", SHOWN, {"focusable", "editable", "multi line"}),
-    ("push button", "Bilgiyi hesapla", SHOWN, {"focusable"}),
-    ("push button", "Dosya yaz", SHOWN, {"focusable"}),
-    ("push button", "Dosya oku", SHOWN, {"focusable"}),
     ("push button", "Listeyi doldur", SHOWN, {"focusable"}),
-    ("list", "mekan sütun 3", HIDDEN, {"focusable"}),
+    ("panel", GROUP, SHOWN, set()),
+    ("radio button", "Dalga", SHOWN, {"focusable"}),
     ("radio button", "Parça", SHOWN, {"focusable", "checked"}),
     ("radio button", "Mekan", SHOWN, {"focusable"}),
-    ("check box", "n=n+e+c-d", HIDDEN, {"focusable", "checked"}),
     ("radio button", "Zaman", SHOWN, {"focusable"}),
-    ("check box", "n=n+h*d", HIDDEN, {"focusable", "checked"}),
+    ("push button", "Bilgiyi say", SHOWN, {"focusable"}),
     ("push button", "Bilgiyi topla", SHOWN, {"focusable"}),
+    ("label", "Sayı genişliği", SHOWN, set()),
+    ("text", "Sayı genişliği", SHOWN, {"focusable", "editable"}),
+    ("push button", "Bilgiyi oku", SHOWN, {"focusable"}),
+    ("push button", "Bilgiyi hesapla", SHOWN, {"focusable"}),
+    ("check box", "n=n+e+c-d", HIDDEN, {"focusable", "checked"}),
+    ("check box", "n=n+h*d", HIDDEN, {"focusable", "checked"}),
     ("check box", "yaklasık", HIDDEN, {"focusable", "checked"}),
+    ("list", "mekan sütun 0", SHOWN, {"focusable"}),
+    ("list", "mekan sütun 1", SHOWN, {"focusable"}),
+    ("list", "mekan sütun 2", SHOWN, {"focusable"}),
+    ("list", "mekan sütun 3", HIDDEN, {"focusable"}),
+    ("label", "Sonuç", SHOWN, set()),
+    ("text", "Sonuç", SHOWN, {"focusable", "editable"}),
+    ("text", "Kod ve sonuçlar", SHOWN, {"focusable", "editable", "multi line"}),
     ("progress bar", "İlerleme", SHOWN, set()),
-    ("radio button", "Dalga", SHOWN, {"focusable"}),
+    ("push button", "Dosya yaz", SHOWN, {"focusable"}),
+    ("push button", "Dosya oku", SHOWN, {"focusable"}),
 ]
-controls = [child for child in window if child is not None]
+controls = list(reading_order(window))
 if [(c.getRoleName(), c.name) for c in controls] != [(role, name) for role, name, _, _ in expected]:
-    fail("the controls are, as role and name: %s" % [(c.getRoleName(), c.name) for c in controls])
+    fail("the controls in reading order are, as role and name: %s" % [(c.getRoleName(), c.name) for c in controls])
 by_name = {}
 for control, (role, name, shown, required) in zip(controls, expected):
     by_name.setdefault((role, name), control)
@@ -102,6 +87,30 @@ for control, (role, name, shown, required) in zip(controls, expected):
         fail("%s is %s as showing" % (what, "not reported" if shown else "reported"))
     if not required <= have:
         fail("%s lacks the states %s (it has %s)" % (what, sorted(required - have), sorted(have)))
+
+
+def relation_targets(node, relation_type):
+    return [r.getTarget(i) for r in node.getRelationSet() if r.getRelationType() == relation_type
+            for i in range(r.getNTargets())]
+
+
+# The radio buttons: one group named for them, its members from top to bottom and nothing else, each
+# labelled by the group (what a screen reader says as the group's name), the checked one second of four.
+group = by_name.get(("panel", GROUP))
+if group is not None:
+    members = [child for child in group if child is not None]
+    names = [(m.getRoleName(), m.name) for m in members]
+    if names != [("radio button", n) for n in ("Dalga", "Parça", "Mekan", "Zaman")]:
+        fail("the group %r holds %s, not the four radio buttons from Dalga to Zaman" % (GROUP, names))
+    for member in members:
+        if group not in relation_targets(member, pyatspi.RELATION_LABELLED_BY):
+            fail("the radio button %r is not labelled by its group %r" % (member.name, GROUP))
+        if member not in relation_targets(group, pyatspi.RELATION_LABEL_FOR):
+            fail("the group %r is not the label for %r" % (GROUP, member.name))
+    checked = [(m.getIndexInParent() + 1, len(members)) for m in members if "checked" in states(m)]
+    if checked != [(2, 4)]:
+        fail("the checked radio buttons stand at %s of the group, not 2 / 4" % checked)
+    print("radio group %r: %s; checked: Parça, %d / %d" % (GROUP, [m.name for m in members], *checked[0]))
 
 # Each edit box is labelled by its label, and each label is the label for its edit box.
 for caption in ("Dongu sayisi X", "Sayı genişliği", "Sonuç"):
@@ -115,6 +124,54 @@ for caption in ("Dongu sayisi X", "Sayı genişliği", "Sonuç"):
     relations = {r.getRelationType(): [r.getTarget(i) for i in range(r.getNTargets())] for r in label.getRelationSet()}
     if edit not in relations.get(pyatspi.RELATION_LABEL_FOR, []):
         fail("the label %r is not the label for its edit box" % caption)
+
+
+def focused_control():
+    found = [c for c in controls if "focused" in states(c)]
+    return found[0] if len(found) == 1 else None
+
+
+def press(key, before):
+    """Presses key on the real window and returns the control that has the focus after it."""
+    subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+    end = time.time() + 5
+    while time.time() < end:
+        now = focused_control()
+        if now is not None and now != before:
+            return now
+        time.sleep(0.05)
+    return focused_control()
+
+
+def label(node):
+    return "%s %r" % (node.getRoleName(), node.name) if node is not None else "nothing"
+
+
+# Tab and Shift+Tab on the real window: from Edit1 round the visible controls in reading order (the group
+# entered at its checked button), and back the other way.
+window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"],
+                           capture_output=True, text=True, timeout=30).stdout.split()
+edit1 = by_name.get(("text", "Dongu sayisi X"))
+if window_id and edit1 is not None:
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id[0]], check=False)
+    edit1.queryComponent().grabFocus()
+    wait_for(lambda: focused_control() == edit1)
+    stops = [c for c in controls if "showing" in states(c) and "focusable" in states(c)
+             and (c.getRoleName() != "radio button" or "checked" in states(c))]
+    for key, order in (("Tab", stops[1:] + stops[:1]), ("shift+Tab", stops[-1::-1])):
+        walked, at = [], edit1
+        for _ in order:
+            at = press(key, at)
+            walked.append(at)
+        if walked != order:
+            fail("%s from Edit1 visits %s, not %s" % (key, [label(c) for c in walked], [label(c) for c in order]))
+        print("%s from Edit1: %s" % (key, " -> ".join(c.name for c in walked)))
+    tab = stops[1:4]
+    if [c.name for c in tab[:2]] != ["Rasgele sayi uret", "Listeyi doldur"] or tab[2] not in list(group or []):
+        fail("the first three Tabs from Edit1 reach %s, not \"Rasgele sayi uret\", \"Listeyi doldur\" and "
+             "the radio group" % [label(c) for c in tab])
+else:
+    fail("no window \"Form1\" for xdotool, or no Edit1 in the tree: the Tab order was not walked")
 
 
 def lines_showing(name):
@@ -194,4 +251,4 @@ if ("list", "mekan sütun 0") in by_name and ("list", "mekan sütun 3") in by_na
 
 if faults:
     sys.exit(1)
-print("accessible tree as expected: a frame \"Form1\" with %d controls" % len(controls))
+print("accessible tree as expected: a frame \"Form1\" with %d controls in reading order" % len(controls))

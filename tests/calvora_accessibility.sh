@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real calvora as a screen reader meets it: on Xvfb, in its own session bus with the accessibility bus
 # (at-spi-bus-launcher) started, with Qt's accessibility on; calvora_accessibility.py reads the accessible
-# tree over the bus with pyatspi and checks it. Skipped, with the reason, only where Xvfb cannot start.
+# tree over the bus with pyatspi and checks it, and walks Tab and Shift+Tab on the window with real key
+# presses (xdotool). Skipped, with the reason, only where Xvfb cannot start.
 #
 # Usage: calvora_accessibility.sh PROGRAM
 set -u

@@ -117,8 +117,9 @@ clickAt "${button4[@]}"
 computed=$(readText "${edit3[@]}")
 [[ $computed =~ ^-?[0-9]+$ && $computed == "$counted" ]] || fail "after \"Bilgiyi hesapla\", Edit3 reads \"$computed\", expected the whole number that \"Bilgiyi say\" wrote, \"$counted\""
 
-# The keyboard alone. Tab order: Edit1, Edit2, ListBox1, ListBox2, Button1, Edit3, ListBox3, Button2, Button3,
-# Memo1, Button4, ... RadioButton4, and round again. Each step presses its keys, one connection per key.
+# The keyboard alone. Tab order down the left column, then the lists and the rest: Edit1, Button1, Button8, the
+# checked radio button, Button2, Button5, Edit2, Button3, Button4, ListBox1, ListBox2, ListBox3, Edit3, Memo1,
+# Button6, Button7, and round again. Each step presses its keys, one connection per key.
 keys() { # key...: pressed in turn
   local key
   for key in "$@"; do xdotool key --clearmodifiers "$key"; done
@@ -131,40 +132,42 @@ copyFocused() { # the text of the focused edit box or memo, through the clipboar
   copiedBy keys ctrl+a ctrl+c
 }
 
-# From Edit3 (the last edit box clicked) Shift+Tab five times reaches Edit1: type a row count there, Tab to
-# "Rasgele sayi uret" and press Return; Tab to "Bilgiyi say" and press keypad Enter; Shift+Tab back to Edit3.
-tabs 5 shift
+# From Edit3 (the last edit box clicked) Tab four times reaches Edit1: type a row count there, Tab to
+# "Rasgele sayi uret" and press Return; Shift+Tab back to Edit3, Tab on to "Bilgiyi say" and press keypad
+# Enter; Tab on round to Edit3.
+tabs 4
 keys ctrl+a
 xdotool type --delay 15 12
-tabs 4
-keys Return
 tabs 1
+keys Return
+tabs 5 shift
 keys ctrl+a
 xdotool type --delay 15 "?"
-tabs 2
+tabs 8
 keys KP_Enter
-tabs 2 shift
+tabs 8
 counted=$(copyFocused)
 [[ $counted =~ ^-?[0-9]+$ ]] ||
   fail "keyboard only: after a fill of 12 rows and \"Bilgiyi say\", Edit3 reads \"$counted\", not a whole number"
-# On through the memo (Tab leaves it) to "Bilgiyi hesapla", Enter, and back: the same sum, exactly.
+# On through the memo (Tab leaves it) and round to "Bilgiyi hesapla", Enter, and on to Edit3: the same sum,
+# exactly.
 keys ctrl+a
 xdotool type --delay 15 "?"
-tabs 5
+tabs 12
 keys Return
-tabs 5 shift
+tabs 4
 computed=$(copyFocused)
 [[ $computed == "$counted" ]] ||
   fail "keyboard only: after \"Bilgiyi hesapla\", Edit3 reads \"$computed\", expected \"$counted\" from \"Bilgiyi say\""
 
 # A run that would take centuries (Parça over 2,000,000 rows) asks first; Enter takes the default answer,
 # "Hayır", and Edit3 and the memo stay as they were.
-tabs 5 shift
+tabs 4
 keys ctrl+a
 xdotool type --delay 15 2000000
-tabs 9
+tabs 3 shift
 memoBefore=$(copyFocused)
-tabs 2 shift
+tabs 9 shift
 keys Return
 question=$(timeout 30 xdotool search --sync --onlyvisible --name '^calvora - Uzun işlem$' 2>/dev/null | head -1)
 if [[ -z $question ]]; then
@@ -177,10 +180,10 @@ else
   done
   xdotool search --onlyvisible --name '^calvora - Uzun işlem$' >/dev/null 2>&1 && fail "the question stayed open after Enter"
 fi
-tabs 2 shift
+tabs 8
 text=$(copyFocused)
 [[ $text == "$computed" ]] || fail "after the question answered \"Hayır\", Edit3 reads \"$text\", not \"$computed\""
-tabs 4
+tabs 1
 text=$(copyFocused)
 [[ $text == "$memoBefore" ]] || fail "after the question answered \"Hayır\", the memo changed"
 

@@ -9,12 +9,10 @@
 #include <QDir>
 #include <QImage>
 #include <QPalette>
-#include <QStyle>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "platform/application.h"
 #include "tests/contrast.h"
@@ -43,80 +41,18 @@ QPalette darkPalette() {
   return dark;
 }
 
-struct Measured {
-  double contrast = 0;
-  QColor text;
-  QColor background;
-};
-
-// The text of a region: its background is the commonest colour in it, its text the pixel that stands out
-// most from that.
-Measured measure(const QImage& image, const QRect& region) {
-  std::unordered_map<QRgb, int> counts;
-  for (int y = region.top(); y <= region.bottom(); ++y) {
-    for (int x = region.left(); x <= region.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
-  }
-  Measured m;
-  int most = 0;
-  for (const auto& [rgb, count] : counts) {
-    if (count > most) most = count, m.background = QColor(rgb);
-  }
-  for (const auto& [rgb, count] : counts) {
-    const double c = contrast(QColor(rgb), m.background);
-    if (c > m.contrast) m.contrast = c, m.text = QColor(rgb);
-  }
-  return m;
-}
-
-// Where a control draws its text, in its own coordinates: clear of frames, bevels and indicators.
-QRect textRegion(const TControl* control) {
-  const QWidget* widget = control->widget();
-  const QStyle* style = widget->style();
-  const std::string_view kind = control->kind();
-  if (kind == "list box" || kind == "memo") {
-    const auto* view = static_cast<const QAbstractScrollArea*>(widget);
-    return view->viewport()->geometry().adjusted(2, 2, -2, -2);
-  }
-  if (kind == "radio button" || kind == "check box") {
-    const bool radio = kind == "radio button";
-    const int indicator =
-        style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr,
-                           widget) +
-        style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
-                           nullptr, widget);
-    return widget->rect().adjusted(indicator + 1, 0, 0, 0);
-  }
-  if (kind == "button") return widget->rect().adjusted(4, 4, -4, -4);
-  if (kind == "edit") return widget->rect().adjusted(3, 3, -3, -3);
-  return widget->rect();
-}
-
-// Every control that shows text, with what it shows: Zaman selected, so that every list box and check box
-// is visible.
-std::map<std::string, Measured> measureAll(TForm1& form) {
-  QTest::mouseClick(form.RadioButton3->widget(), Qt::LeftButton);
-  Application->ProcessMessages();
-  std::map<std::string, Measured> result;
-  for (const TControl* control : form.controls()) {
-    if (control->kind() == "progress bar") continue;  // draws no text
-    const QImage image = control->widget()->grab().toImage();
-    result[control->name()] = measure(image, textRegion(control));
-  }
-  return result;
-}
-
 TEST_F(WindowTest, TextStandsOutUnderLightAndDarkPalettes) {
   const QPalette original = QApplication::palette();
-  const std::map<std::string, Measured> light = measureAll(*form);
+  const std::map<std::string, MeasuredText> light = measureAll(*form);
 
   // A desktop that turns dark while the window is open, and a window opened on a dark desktop.
   QApplication::setPalette(darkPalette());
   Application->ProcessMessages();
-  const std::map<std::string, Measured> turnedDark = measureAll(*form);
+  const std::map<std::string, MeasuredText> turnedDark = measureAll(*form);
   auto darkForm = std::make_unique<TForm1>(Application);
   darkForm->runOnCreate();
   darkForm->show();
-  const std::map<std::string, Measured> openedDark = measureAll(*darkForm);
+  const std::map<std::string, MeasuredText> openedDark = measureAll(*darkForm);
   const QImage darkWindow = darkForm->widget()->grab().toImage();
   darkForm.reset();
   QApplication::setPalette(original);

@@ -47,12 +47,14 @@ class KeyboardTest : public WindowTest {
   }
 };
 
-// The radio buttons form one group, entered at its checked button (the arrow keys move within it), as on the
-// classic platform, where only the checked radio button is a tab stop: from the start, either way round.
+// Down the left column as the controls stand (Edit1, "Rasgele sayi uret", "Listeyi doldur", the radio
+// buttons, ...), then the list boxes from left to right, the result, the memo and the file buttons. The radio
+// buttons form one group, entered at its checked button (the arrow keys move within it), as on the classic
+// platform, where only the checked radio button is a tab stop: from the start, either way round.
 TEST_F(KeyboardTest, TabVisitsEveryVisibleControlInLayoutOrder) {
   const std::vector<std::string> forward = {
-      "Edit1",   "Edit2", "ListBox1", "ListBox2", "Button1", "Edit3",   "ListBox3",     "Button2",
-      "Button3", "Memo1", "Button4",  "Button6",  "Button7", "Button8", "RadioButton1", "Button5"};
+      "Edit1",   "Button1",  "Button8",  "RadioButton1", "Button2", "Button5", "Edit2",   "Button3",
+      "Button4", "ListBox1", "ListBox2", "ListBox3",     "Edit3",   "Memo1",   "Button6", "Button7"};
   std::vector<std::string> backward(forward.rbegin(), forward.rend() - 1);
   backward.insert(backward.begin(), "Edit1");
   EXPECT_EQ(round(Qt::ShiftModifier), backward);
@@ -61,10 +63,10 @@ TEST_F(KeyboardTest, TabVisitsEveryVisibleControlInLayoutOrder) {
   // With Zaman checked: its check boxes and the fourth list box join in their places, the group is entered
   // at "Zaman".
   click(form->RadioButton3);
-  const std::vector<std::string> zaman = {"Edit1",     "Edit2",        "ListBox1",  "ListBox2", "Button1",
-                                          "Edit3",     "ListBox3",     "Button2",   "Button3",  "Memo1",
-                                          "Button4",   "Button6",      "Button7",   "Button8",  "ListBox4",
-                                          "CheckBox1", "RadioButton3", "CheckBox2", "Button5"};
+  const std::vector<std::string> zaman = {"Edit1",     "Button1",  "Button8",  "RadioButton3", "Button2",
+                                          "Button5",   "Edit2",    "Button3",  "Button4",      "CheckBox1",
+                                          "CheckBox2", "ListBox1", "ListBox2", "ListBox3",     "ListBox4",
+                                          "Edit3",     "Memo1",    "Button6",  "Button7"};
   EXPECT_EQ(round(Qt::NoModifier), zaman);
 
   // The arrow keys move the check within the group, and each radio button they check runs its handler.
@@ -80,11 +82,11 @@ TEST_F(KeyboardTest, MemoPassesTabOn) {
   form->Memo1->widget()->setFocus(Qt::TabFocusReason);
   const std::vector<std::string> before = form->Memo1->lines().all();
   QTest::keyClick(form->Memo1->widget(), Qt::Key_Tab);
-  EXPECT_EQ(focused(), "Button4");
+  EXPECT_EQ(focused(), "Button6");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_EQ(focused(), "Memo1");
   QTest::keyClick(form->Memo1->widget(), Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_EQ(focused(), "Button3");
+  EXPECT_EQ(focused(), "Edit3");
   EXPECT_EQ(form->Memo1->lines().all(), before);
   EXPECT_FALSE(
       static_cast<QPlainTextEdit*>(form->Memo1->widget())->toPlainText().contains(QLatin1Char('\t')));

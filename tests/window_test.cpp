@@ -51,29 +51,29 @@ TEST_F(WindowTest, EveryControlAsLaidOut) {
     {"Label2", "label", {16, 320, 95, 16}, "Sayı genişliği", font(clGreen, 13, true), clBtnFace, -1, true},
     {"Label3", "label", {240, 16, 61, 24}, "Sonuç", font(clGreen, 19, true), clBtnFace, -1, true},
     {"Edit1", "edit", {144, 16, 89, 21}, "100", formFont, clWindow, 0, true},
-    {"Edit2", "edit", {16, 344, 97, 21}, "100000", formFont, clWindow, 1, true},
-    {"ListBox1", "list box", {144, 48, 89, 441}, "", formFont, clMenuHighlight, 2, true},
-    {"ListBox2", "list box", {240, 48, 89, 441}, "", formFont, clRed, 3, true},
-    {"Button1", "button", {8, 40, 121, 33}, "Rasgele sayi uret", font(clWindowText, 13, false), clBtnFace, 4, true},
-    {"Edit3", "edit", {344, 16, 473, 21}, "1453", formFont, clWindow, 5, true},
-    {"ListBox3", "list box", {824, 48, 97, 441}, "", formFont, clYellow, 6, true},
+    {"Edit2", "edit", {16, 344, 97, 21}, "100000", formFont, clWindow, 9, true},
+    {"ListBox1", "list box", {144, 48, 89, 441}, "", formFont, clMenuHighlight, 15, true},
+    {"ListBox2", "list box", {240, 48, 89, 441}, "", formFont, clRed, 16, true},
+    {"Button1", "button", {8, 40, 121, 33}, "Rasgele sayi uret", font(clWindowText, 13, false), clBtnFace, 1, true},
+    {"Edit3", "edit", {344, 16, 473, 21}, "1453", formFont, clWindow, 19, true},
+    {"ListBox3", "list box", {824, 48, 97, 441}, "", formFont, clYellow, 17, true},
     {"Button2", "button", {8, 248, 121, 25}, "Bilgiyi say", font(clRed, 16, false), clBtnFace, 7, true},
-    {"Button3", "button", {8, 368, 121, 25}, "Bilgiyi oku", font(clBlue, 16, false), clBtnFace, 8, true},
-    {"Memo1", "memo", {344, 48, 473, 441}, "", font(clWindowText, 13, true), clWindow, 9, true},
-    {"Button4", "button", {8, 400, 121, 33}, "Bilgiyi hesapla", font(clWindowText, 16, true), clBtnFace, 10, true},
-    {"Button6", "button", {824, 16, 97, 25}, "Dosya yaz", formFont, clBtnFace, 11, true},
-    {"Button7", "button", {928, 16, 89, 25}, "Dosya oku", formFont, clBtnFace, 12, true},
-    {"Button8", "button", {8, 80, 121, 25}, "Listeyi doldur", formFont, clBtnFace, 13, true},
-    {"ListBox4", "list box", {928, 48, 89, 441}, "", formFont, clLime, 14, false},
-    {"RadioButton1", "radio button", {8, 144, 113, 25}, "Parça", font(clMaroon, 19, true), clBtnFace, 15, true},
-    {"RadioButton2", "radio button", {8, 176, 113, 25}, "Mekan", font(clTeal, 19, true), clBtnFace, 16, true},
-    {"CheckBox1", "check box", {16, 440, 97, 17}, "n=n+e+c-d", formFont, clBtnFace, 17, false},
-    {"RadioButton3", "radio button", {8, 208, 113, 25}, "Zaman", font(clBlue, 19, true), clBtnFace, 18, true},
-    {"CheckBox2", "check box", {16, 472, 97, 17}, "n=n+h*d", formFont, clBtnFace, 19, false},
-    {"Button5", "button", {8, 288, 121, 25}, "Bilgiyi topla", font(clWindowText, 16, false), clBtnFace, 20, true},
-    {"CheckBox3", "check box", {16, 496, 97, 17}, "yaklasık", formFont, clBtnFace, 21, false},
-    {"ProgressBar1", "progress bar", {344, 496, 465, 17}, "", formFont, clBtnFace, 22, true},
-    {"RadioButton4", "radio button", {8, 112, 113, 25}, "Dalga", font(clRed, 19, true), clBtnFace, 23, true},
+    {"Button3", "button", {8, 368, 121, 25}, "Bilgiyi oku", font(clBlue, 16, false), clBtnFace, 10, true},
+    {"Memo1", "memo", {344, 48, 473, 441}, "", font(clWindowText, 13, true), clWindow, 20, true},
+    {"Button4", "button", {8, 400, 121, 33}, "Bilgiyi hesapla", font(clWindowText, 16, true), clBtnFace, 11, true},
+    {"Button6", "button", {824, 16, 97, 25}, "Dosya yaz", formFont, clBtnFace, 22, true},
+    {"Button7", "button", {928, 16, 89, 25}, "Dosya oku", formFont, clBtnFace, 23, true},
+    {"Button8", "button", {8, 80, 121, 25}, "Listeyi doldur", formFont, clBtnFace, 2, true},
+    {"ListBox4", "list box", {928, 48, 89, 441}, "", formFont, clLime, 18, false},
+    {"RadioButton1", "radio button", {8, 144, 113, 25}, "Parça", font(clMaroon, 19, true), clBtnFace, 4, true},
+    {"RadioButton2", "radio button", {8, 176, 113, 25}, "Mekan", font(clTeal, 19, true), clBtnFace, 5, true},
+    {"CheckBox1", "check box", {16, 440, 97, 17}, "n=n+e+c-d", formFont, clBtnFace, 12, false},
+    {"RadioButton3", "radio button", {8, 208, 113, 25}, "Zaman", font(clBlue, 19, true), clBtnFace, 6, true},
+    {"CheckBox2", "check box", {16, 472, 97, 17}, "n=n+h*d", formFont, clBtnFace, 13, false},
+    {"Button5", "button", {8, 288, 121, 25}, "Bilgiyi topla", font(clWindowText, 16, false), clBtnFace, 8, true},
+    {"CheckBox3", "check box", {16, 496, 97, 17}, "yaklasık", formFont, clBtnFace, 14, false},
+    {"ProgressBar1", "progress bar", {344, 496, 465, 17}, "", formFont, clBtnFace, 21, true},
+    {"RadioButton4", "radio button", {8, 112, 113, 25}, "Dalga", font(clRed, 19, true), clBtnFace, 3, true},
   };
   // clang-format on
   const std::vector<TControl*> controls = form->controls();
@@ -90,8 +90,9 @@ TEST_F(WindowTest, EveryControlAsLaidOut) {
     EXPECT_EQ(control->tabOrder(), row.tabOrder);
     EXPECT_EQ(control->visible(), row.visible);
     EXPECT_EQ(control->widget()->isVisible(), row.visible);
-    const QRect geometry = control->widget()->geometry();
-    EXPECT_EQ(geometry, QRect(row.bounds.left, row.bounds.top, row.bounds.width, row.bounds.height));
+    const QWidget* widget = control->widget();
+    const QRect onCanvas(widget->mapTo(form->canvas(), QPoint(0, 0)), widget->size());
+    EXPECT_EQ(onCanvas, QRect(row.bounds.left, row.bounds.top, row.bounds.width, row.bounds.height));
     std::string text;
     if (auto* captioned = dynamic_cast<const TCaptionedControl*>(control)) text = captioned->caption();
     if (auto* edit = dynamic_cast<const TEdit*>(control)) text = edit->text();
@@ -104,20 +105,22 @@ TEST_F(WindowTest, EveryControlAsLaidOut) {
     EXPECT_EQ(list->itemHeight(), 13) << list->name();
 }
 
-TEST_F(WindowTest, TabOrderRunsThroughTheControlsInLayoutOrder) {
-  // Walk Qt's focus chain from Edit1: the focusable controls come in tab order 0..23.
+TEST_F(WindowTest, TabOrderReadsTheLayoutDownTheLeftColumnFirst) {
+  // Walk Qt's focus chain from Edit1: the controls that take the focus come in tab order (the progress bar
+  // takes none).
   std::vector<std::string> chain;
   QWidget* widget = form->Edit1->widget();
-  for (int steps = 0; chain.size() < 24 && steps < 1000; ++steps) {
-    if (form->findControl(widget->objectName().toStdString()) != nullptr)
+  for (int steps = 0; chain.size() < 23 && steps < 1000; ++steps) {
+    if (form->findControl(widget->objectName().toStdString()) != nullptr &&
+        widget->focusPolicy() != Qt::NoFocus)
       chain.push_back(widget->objectName().toStdString());
     widget = widget->nextInFocusChain();  // also passes the inner widgets of scroll areas
   }
   const std::vector<std::string> expected = {
-      "Edit1",        "Edit2",     "ListBox1", "ListBox2",     "Button1",      "Edit3",
-      "ListBox3",     "Button2",   "Button3",  "Memo1",        "Button4",      "Button6",
-      "Button7",      "Button8",   "ListBox4", "RadioButton1", "RadioButton2", "CheckBox1",
-      "RadioButton3", "CheckBox2", "Button5",  "CheckBox3",    "ProgressBar1", "RadioButton4"};
+      "Edit1",        "Button1",   "Button8",   "RadioButton4", "RadioButton1", "RadioButton2",
+      "RadioButton3", "Button2",   "Button5",   "Edit2",        "Button3",      "Button4",
+      "CheckBox1",    "CheckBox2", "CheckBox3", "ListBox1",     "ListBox2",     "ListBox3",
+      "ListBox4",     "Edit3",     "Memo1",     "Button6",      "Button7"};
   EXPECT_EQ(chain, expected);
 }
 

@@ -1,5 +1,5 @@
-// main of the window tests: a headless Qt unless the caller chose a platform, the error box replaced by a
-// record of the messages.
+// main of the window tests: a headless Qt on a screen the layout fits (CALVORA_TEST_PLATFORM) unless the
+// caller chose a platform, the error box replaced by a record of the messages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   // Set before the application object exists; test discovery runs this binary without the test's environment.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_QPA_PLATFORM", CALVORA_TEST_PLATFORM, 0);
   testing::InitGoogleTest(&argc, argv);
   Application->Initialize(argc, argv);
   Application->setErrorBoxShown(false);

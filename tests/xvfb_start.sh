@@ -1,6 +1,7 @@
 # Sourced by the tests that need an X server of their own. Sourcing makes $work, a scratch folder removed at
-# exit together with Xvfb and the process in calvoraPid, when set. startXvfb starts Xvfb on a display it picks
-# itself, sets xvfbPid and exports DISPLAY; where Xvfb cannot start, it exits with status 77 (a skip).
+# exit together with Xvfb and the process in calvoraPid, when set. startXvfb [WIDTHxHEIGHT] starts Xvfb
+# (1280x800 unless asked) on a display it picks itself, sets xvfbPid and exports DISPLAY; where Xvfb
+# cannot start, it exits with status 77 (a skip).
 #
 # Tests run side by side, with other programs' X servers on the same machine (some in a chroot, whose lock
 # files are not seen here). Xvfb takes the first display whose socket it can bind, the abstract one included,
@@ -18,7 +19,7 @@ cleanup() {
 trap cleanup EXIT
 
 startXvfb() {
-  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfbPid=$!
   # The number comes as one line once the server takes connections; a busy machine may take a while.
   local number=''

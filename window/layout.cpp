@@ -64,48 +64,48 @@ void TForm1::createControls() {
       place<TLabel>(*this, "Label2", {16, 320, 95, 16}, noTab, "Sayı genişliği", fontOf(clGreen, 13, true));
   Label3 = place<TLabel>(*this, "Label3", {240, 16, 61, 24}, noTab, "Sonuç", fontOf(clGreen, 19, true));
   Edit1 = placeEdit(*this, "Edit1", {144, 16, 89, 21}, 0, "100");
-  Edit2 = placeEdit(*this, "Edit2", {16, 344, 97, 21}, 1, "100000");
-  ListBox1 = placeListBox(*this, "ListBox1", {144, 48, 89, 441}, 2, clMenuHighlight);
-  ListBox2 = placeListBox(*this, "ListBox2", {240, 48, 89, 441}, 3, clRed);
-  Button1 = place<TButton>(*this, "Button1", {8, 40, 121, 33}, 4, "Rasgele sayi uret",
+  Edit2 = placeEdit(*this, "Edit2", {16, 344, 97, 21}, 9, "100000");
+  ListBox1 = placeListBox(*this, "ListBox1", {144, 48, 89, 441}, 15, clMenuHighlight);
+  ListBox2 = placeListBox(*this, "ListBox2", {240, 48, 89, 441}, 16, clRed);
+  Button1 = place<TButton>(*this, "Button1", {8, 40, 121, 33}, 1, "Rasgele sayi uret",
                            fontOf(clWindowText, 13, false));
-  Edit3 = placeEdit(*this, "Edit3", {344, 16, 473, 21}, 5, "1453");
-  ListBox3 = placeListBox(*this, "ListBox3", {824, 48, 97, 441}, 6, clYellow);
+  Edit3 = placeEdit(*this, "Edit3", {344, 16, 473, 21}, 19, "1453");
+  ListBox3 = placeListBox(*this, "ListBox3", {824, 48, 97, 441}, 17, clYellow);
   Button2 = place<TButton>(*this, "Button2", {8, 248, 121, 25}, 7, "Bilgiyi say", fontOf(clRed, 16, false));
-  Button3 = place<TButton>(*this, "Button3", {8, 368, 121, 25}, 8, "Bilgiyi oku", fontOf(clBlue, 16, false));
-  Memo1 = place<TMemo>(*this, "Memo1", {344, 48, 473, 441}, 9);
+  Button3 = place<TButton>(*this, "Button3", {8, 368, 121, 25}, 10, "Bilgiyi oku", fontOf(clBlue, 16, false));
+  Memo1 = place<TMemo>(*this, "Memo1", {344, 48, 473, 441}, 20);
   Memo1->setFont(fontOf(clWindowText, 13, true));
   for (const char* line : memoStartLines) Memo1->lines().add(line);
-  Button4 = place<TButton>(*this, "Button4", {8, 400, 121, 33}, 10, "Bilgiyi hesapla",
+  Button4 = place<TButton>(*this, "Button4", {8, 400, 121, 33}, 11, "Bilgiyi hesapla",
                            fontOf(clWindowText, 16, true));
-  Button6 = place<TButton>(*this, "Button6", {824, 16, 97, 25}, 11, "Dosya yaz", formFont());
-  Button7 = place<TButton>(*this, "Button7", {928, 16, 89, 25}, 12, "Dosya oku", formFont());
-  Button8 = place<TButton>(*this, "Button8", {8, 80, 121, 25}, 13, "Listeyi doldur", formFont());
-  ListBox4 = placeListBox(*this, "ListBox4", {928, 48, 89, 441}, 14, clLime);
+  Button6 = place<TButton>(*this, "Button6", {824, 16, 97, 25}, 22, "Dosya yaz", formFont());
+  Button7 = place<TButton>(*this, "Button7", {928, 16, 89, 25}, 23, "Dosya oku", formFont());
+  Button8 = place<TButton>(*this, "Button8", {8, 80, 121, 25}, 2, "Listeyi doldur", formFont());
+  ListBox4 = placeListBox(*this, "ListBox4", {928, 48, 89, 441}, 18, clLime);
   ListBox4->setVisible(false);
   RadioButton1 =
-      place<TRadioButton>(*this, "RadioButton1", {8, 144, 113, 25}, 15, "Parça", fontOf(clMaroon, 19, true));
+      place<TRadioButton>(*this, "RadioButton1", {8, 144, 113, 25}, 4, "Parça", fontOf(clMaroon, 19, true));
   RadioButton1->setChecked(true);
   RadioButton2 =
-      place<TRadioButton>(*this, "RadioButton2", {8, 176, 113, 25}, 16, "Mekan", fontOf(clTeal, 19, true));
-  CheckBox1 = place<TCheckBox>(*this, "CheckBox1", {16, 440, 97, 17}, 17, "n=n+e+c-d", formFont());
+      place<TRadioButton>(*this, "RadioButton2", {8, 176, 113, 25}, 5, "Mekan", fontOf(clTeal, 19, true));
+  CheckBox1 = place<TCheckBox>(*this, "CheckBox1", {16, 440, 97, 17}, 12, "n=n+e+c-d", formFont());
   RadioButton3 =
-      place<TRadioButton>(*this, "RadioButton3", {8, 208, 113, 25}, 18, "Zaman", fontOf(clBlue, 19, true));
-  CheckBox2 = place<TCheckBox>(*this, "CheckBox2", {16, 472, 97, 17}, 19, "n=n+h*d", formFont());
-  Button5 = place<TButton>(*this, "Button5", {8, 288, 121, 25}, 20, "Bilgiyi topla",
+      place<TRadioButton>(*this, "RadioButton3", {8, 208, 113, 25}, 6, "Zaman", fontOf(clBlue, 19, true));
+  CheckBox2 = place<TCheckBox>(*this, "CheckBox2", {16, 472, 97, 17}, 13, "n=n+h*d", formFont());
+  Button5 = place<TButton>(*this, "Button5", {8, 288, 121, 25}, 8, "Bilgiyi topla",
                            fontOf(clWindowText, 16, false));
-  CheckBox3 = place<TCheckBox>(*this, "CheckBox3", {16, 496, 97, 17}, 21, "yaklasık", formFont());
+  CheckBox3 = place<TCheckBox>(*this, "CheckBox3", {16, 496, 97, 17}, 14, "yaklasık", formFont());
   for (TCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) {
     box->setChecked(true);
     box->setVisible(false);
   }
-  ProgressBar1 = place<TProgressBar>(*this, "ProgressBar1", {344, 496, 465, 17}, 22);
+  ProgressBar1 = place<TProgressBar>(*this, "ProgressBar1", {344, 496, 465, 17}, 21);
   RadioButton4 =
-      place<TRadioButton>(*this, "RadioButton4", {8, 112, 113, 25}, 23, "Dalga", fontOf(clRed, 19, true));
-  applyTabOrder();
+      place<TRadioButton>(*this, "RadioButton4", {8, 112, 113, 25}, 3, "Dalga", fontOf(clRed, 19, true));
 
   // What a screen reader calls the controls without a caption: each edit box by its label, each list box by
-  // the column of `mekan` it shows, the memo and the progress bar by what they show.
+  // the column of `mekan` it shows, the memo and the progress bar by what they show; the radio buttons, from
+  // top to bottom, as the one group that chooses the workload.
   Label1->setFocusControl(Edit1);
   Label2->setFocusControl(Edit2);
   Label3->setFocusControl(Edit3);
@@ -115,6 +115,10 @@ void TForm1::createControls() {
   ListBox4->setAccessibleName("mekan sütun 3");
   Memo1->setAccessibleName("Kod ve sonuçlar");
   ProgressBar1->setAccessibleName("İlerleme");
+  addGroup("İş yükü", {RadioButton4, RadioButton1, RadioButton2, RadioButton3});
+  // The order of Tab and of a screen reader: down the left column as the controls stand, then the list
+  // boxes from left to right, the result, the memo and the file buttons.
+  applyTabOrder();
 
   onCreate = [this](TObject* sender) { FormCreate(sender); };
   Button1->onClick = [this](TObject* sender) { Button1Click(sender); };
