@@ -4,8 +4,10 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -33,6 +35,54 @@ void useEmbeddedIcon() {
 }
 }  // namespace
 
+// Drops the input that arrives while a handler runs, outside the modal boxes it shows; notes Escape and a
+// close of the main form, which ask a stoppable run to stop.
+class InputGate : public QObject {
+ public:
+  explicit InputGate(TApplication& application) : application_(application) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!application_.handlerRunning() || QApplication::activeModalWidget() != nullptr) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) application_.requestStop();
+        return true;
+      case QEvent::Close:
+        if (application_.forms_.empty() || watched != application_.forms_.front()->widget()) return false;
+        application_.closeRequested_ = true;
+        application_.requestStop();
+        event->ignore();
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::InputMethod:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::NativeGesture:
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  TApplication& application_;
+};
+
 TApplication* const Application = &theApplication;
 
 TApplication::TApplication() = default;
@@ -41,6 +91,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::Shutdown() {
   forms_.clear();
+  inputGate_.reset();
   qtTexts_.reset();
   qt_.reset();
 }
@@ -53,6 +104,8 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (qtTexts_->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
       QCoreApplication::installTranslator(qtTexts_.get());
     }
+    inputGate_ = std::make_unique<InputGate>(*this);
+    qt_->installEventFilter(inputGate_.get());
   }
   useEmbeddedIcon();
   // The user's locale, as Qt has already set it: FloatToStr takes its decimal separator from it and
@@ -71,7 +124,23 @@ void TApplication::Run() {
   forms_.clear();
 }
 
+namespace {
+
+// Tells assistive technology that the form turned busy or idle; its accessible state reads handlerRunning.
+void reportBusy(const std::vector<std::unique_ptr<TForm>>& forms) {
+  if (forms.empty() || !QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.busy = true;
+  QAccessibleStateChangeEvent event(forms.front()->widget(), changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
 void TApplication::dispatch(const std::function<void()>& handler) noexcept {
+  if (handlerRunning()) return;  // a click from assistive technology while the window works
+  ++handlerDepth_;
+  reportBusy(forms_);
   try {
     try {
       handler();
@@ -83,6 +152,38 @@ void TApplication::dispatch(const std::function<void()>& handler) noexcept {
   } catch (...) {
     ShowException(Exception(""));
   }
+  stoppable_ = false;
+  stopRequested_ = false;
+  // What was typed or clicked while the handler ran and still waits is dropped here.
+  if (qt_) QCoreApplication::processEvents();
+  --handlerDepth_;
+  reportBusy(forms_);
+  if (closeRequested_) {
+    closeRequested_ = false;
+    if (!forms_.empty()) forms_.front()->close();
+  }
+}
+
+void TApplication::beginStoppableRun() {
+  stoppable_ = true;
+  stopRequested_ = false;
+}
+
+void TApplication::endStoppableRun() {
+  stoppable_ = false;
+  stopRequested_ = false;
+}
+
+void TApplication::requestStop() {
+  if (stoppable_) stopRequested_ = true;
+}
+
+void TApplication::serviceRun() {
+  if (qt_ && stoppable_) QCoreApplication::processEvents();
+}
+
+void TApplication::announce(const std::string& text) {
+  if (!forms_.empty()) forms_.front()->announce(text);
 }
 
 void TApplication::ShowException(const std::exception& error) {

@@ -44,6 +44,8 @@ class TForm : public TComponent {
   // placeOnScreen says. Its size stays as set.
   void show();
   void close();
+  // Has a screen reader say the text now, wherever the keyboard focus is, and leaves the focus there.
+  void announce(const std::string& text);
 
   // Creates a control on this form; the form owns it.
   template <class Control>
@@ -67,6 +69,7 @@ class TForm : public TComponent {
   void moveOntoScreen();
 
   std::unique_ptr<QWidget> widget_;
+  std::unique_ptr<QWidget> announcement_;  // made on the first announcement
   std::vector<std::unique_ptr<TControl>> controls_;  // destroyed before widget_
   std::string caption_;
   TBounds bounds_;

@@ -188,22 +188,25 @@ class RunCostTest : public testing::Test {
 };
 engine::WindowArrays* RunCostTest::arrays = nullptr;
 
-// Every nest's measured cost is a real time per step, and no faster than the model's floor assumes: a
-// nest below it could be left unmeasured where it would take longer than the limit.
-TEST_F(RunCostTest, EveryNestMeasuresAtLeastTheFloor) {
+// Every nest's measured cost is a real time per step, and no slower than the model's ceiling assumes: a
+// nest above it could be left unmeasured where it would take longer than the limit.
+TEST_F(RunCostTest, EveryNestMeasuresWithinTheCeiling) {
   for (int n = 0; n < engine::loopNestCount; ++n) {
     const double seconds = engine::measureSecondsPerStep(static_cast<LoopNest>(n), *arrays);
     EXPECT_TRUE(std::isfinite(seconds)) << "nest " << n;
-    EXPECT_GE(seconds, engine::RunCosts::fastestSecondsPerStep) << "nest " << n;
-    EXPECT_LT(seconds, 1e-6) << "nest " << n;
+    EXPECT_GT(seconds, 0) << "nest " << n;
+    EXPECT_LT(seconds, engine::RunCosts::slowestSecondsPerStep) << "nest " << n;
   }
 }
 
 TEST_F(RunCostTest, ExpectedTimeAgainstTheLimit) {
   engine::RunCosts costs(*arrays);
-  // 10^8 steps stay within a minute even at the floor: nothing is measured.
+  // 10^8 steps stay within a minute even at the ceiling: nothing is measured.
   EXPECT_FALSE(costs.expectedSecondsOver({{LoopNest::mekanDirect, 100'000'000}}, 60));
   EXPECT_FALSE(costs.measured(LoopNest::mekanDirect));
+  // 10^9 steps might not: the nest is measured, and at its real cost (a few ns) they are within the limit.
+  EXPECT_FALSE(costs.expectedSecondsOver({{LoopNest::mekanDirect, 1'000'000'000}}, 60));
+  EXPECT_TRUE(costs.measured(LoopNest::mekanDirect));
 
   // With known costs the expectation is their sum of products, asked only beyond the limit.
   costs.setSecondsPerStep(LoopNest::zamanProductPass, 1e-6);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/application.h"
 #include "platform/conversions.h"
 #include "residue/histogram.h"
 #include "residue/histogram_workloads.h"
@@ -20,6 +21,7 @@
 #include "window/engine/random_fill.h"
 #include "window/engine/summation.h"
 #include "window/memo_lines.h"
+#include "window/stoppable_run.h"
 #include "window/workload_code.h"
 
 TForm1* Form1 = nullptr;
@@ -172,29 +174,36 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   double n = 0;
   ProgressBar1->setMin(0);
   ProgressBar1->setMax(rowCount);
-  const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
-  if (const auto workload = selectedWorkload()) {
-    switch (*workload) {
-      case engine::Workload::dalga:
-        n = engine::dalgaDirect(mekan, rowCount, progress);
-        break;
-      case engine::Workload::parca:
-        n = engine::parcaDirect(mekan, rowCount, progress);
-        break;
-      case engine::Workload::mekan:
-        n = engine::mekanDirect(mekan, rowCount, progress);
-        break;
-      case engine::Workload::zaman: {
-        const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
-        n = engine::zamanDirect(mekan, rowCount, parts, progress);
-        break;
+  StoppableRun run(*ProgressBar1);
+  const auto progress = [&run](int position) { run.row(position); };
+  try {
+    if (const auto workload = selectedWorkload()) {
+      switch (*workload) {
+        case engine::Workload::dalga:
+          n = engine::dalgaDirect(mekan, rowCount, progress);
+          break;
+        case engine::Workload::parca:
+          n = engine::parcaDirect(mekan, rowCount, progress);
+          break;
+        case engine::Workload::mekan:
+          n = engine::mekanDirect(mekan, rowCount, progress);
+          break;
+        case engine::Workload::zaman: {
+          const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
+          n = engine::zamanDirect(mekan, rowCount, parts, progress);
+          break;
+        }
       }
     }
+  } catch (const RunStopped&) {
+    reportStopped(engine::Handler::count, run.rows());
+    return;
   }
   Edit3->setText(FloatToStr(n));
   Memo1->lines().add(" -------------------------------");
   const TTime end = Time();
   Memo1->lines().add(memo::timeStampedLine(start, " : ", end, " : Bilgiyi sayıldı : ", n));
+  Application->announce(Edit3->text());
 }
 
 // "Bilgiyi oku": the selected workload in residues modulo the working primes, rebuilt into a number.
@@ -207,31 +216,38 @@ void TForm1::Button3Click(TObject* /*Sender*/) {
   ProgressBar1->setMax(residue::workingBound);
   engine::reduceRows(mekan, rowCount, primes, residues);
   const auto lookups = engine::ResidueLookups::of(*arrays_);
-  const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
-  if (const auto workload = selectedWorkload()) {
-    switch (*workload) {
-      case engine::Workload::dalga: {
-        const double dalga = engine::dalgaDirect(mekan, rowCount, progress);
-        Memo1->lines().add("  Bilgi sayıldı  : " + FloatToStr(dalga));
-        engine::wholeResidues(dalga, primes, result);
-        break;
+  StoppableRun run(*ProgressBar1);
+  const auto progress = [&run](int position) { run.row(position); };
+  try {
+    if (const auto workload = selectedWorkload()) {
+      switch (*workload) {
+        case engine::Workload::dalga: {
+          const double dalga = engine::dalgaDirect(mekan, rowCount, progress);
+          Memo1->lines().add("  Bilgi sayıldı  : " + FloatToStr(dalga));
+          engine::wholeResidues(dalga, primes, result);
+          break;
+        }
+        case engine::Workload::parca:
+          engine::parcaResidues(lookups, rowCount, result, progress);
+          break;
+        case engine::Workload::mekan:
+          engine::mekanResidues(lookups, rowCount, result, progress);
+          break;
+        case engine::Workload::zaman:
+          engine::zamanResidues(lookups, rowCount, result, progress);
+          break;
       }
-      case engine::Workload::parca:
-        engine::parcaResidues(lookups, rowCount, result, progress);
-        break;
-      case engine::Workload::mekan:
-        engine::mekanResidues(lookups, rowCount, result, progress);
-        break;
-      case engine::Workload::zaman:
-        engine::zamanResidues(lookups, rowCount, result, progress);
-        break;
     }
+  } catch (const RunStopped&) {
+    reportStopped(engine::Handler::read, run.rows());
+    return;
   }
   Memo1->lines().add(" **************************");
   const double value = mixedRadixValue(result.data(), residue::workingBound);
   Edit3->setText(FloatToStr(value));
   const TTime end = Time();
   Memo1->lines().add(memo::timeStampedLine(start, " : ", end, " : Bilgiyi okundu : ", value));
+  Application->announce(Edit3->text());
 }
 
 // "Bilgiyi hesapla": the time estimate, then the exact value of the selected workload modulo the product of
@@ -255,10 +271,12 @@ void TForm1::Button4Click(TObject* /*Sender*/) {
   const double value = mixedRadixValue(sumResidues, residue::workingBound);
   mixedToBaseDigits(10, 30);
   Memo1->lines().add(" **************************");
-  Memo1->lines().add(memo::digitLine(resultDigits));
+  const std::string digits = memo::digitLine(resultDigits);
+  Memo1->lines().add(digits);
   Memo1->lines().add(" Bilgi HESAPLANDI ");
   if (workload == engine::Workload::parca) Edit3->setText(FloatToStr(value));
   Memo1->lines().add(" /////////////////////////////////");
+  Application->announce(digits);
 }
 
 // "Bilgiyi topla": the selected workload by regrouped sums, one loop level less; the result only in the memo.
@@ -270,35 +288,44 @@ void TForm1::Button5Click(TObject* /*Sender*/) {
   const TTime start = Time();
   ProgressBar1->setMin(0);
   ProgressBar1->setMax(rowCount);
-  const auto progress = [this](int position) { ProgressBar1->setPosition(position); };
   const auto workload = selectedWorkload();
   if (!workload) return;
-  switch (*workload) {
-    case engine::Workload::dalga: {
-      const double r = engine::dalgaDirect(mekan, rowCount, progress);
-      Memo1->lines().add("Bilgi toplandı " + FloatToStr(r));
-      break;
+  StoppableRun run(*ProgressBar1);
+  const auto row = [&run](int position) { run.row(position); };
+  const auto step = [&run](int position) { run.step(position); };
+  const auto rowDone = [&run] { run.rowDone(); };
+  try {
+    switch (*workload) {
+      case engine::Workload::dalga: {
+        const double r = engine::dalgaDirect(mekan, rowCount, row);
+        Memo1->lines().add("Bilgi toplandı " + FloatToStr(r));
+        break;
+      }
+      case engine::Workload::parca: {
+        const double r = engine::parcaSummed(mekan, rowCount, step, rowDone);
+        const TTime end = Time();
+        Memo1->lines().add(memo::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
+        break;
+      }
+      case engine::Workload::mekan: {
+        const double r = engine::mekanSummed(mekan, rowCount, step, rowDone);
+        const TTime end = Time();
+        Memo1->lines().add(memo::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
+        break;
+      }
+      case engine::Workload::zaman: {
+        const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
+        const double r = engine::zamanSummed(mekan, rowCount, parts, step, rowDone);
+        const TTime end = Time();
+        Memo1->lines().add(memo::timeStampedLine(start, "  ", end, " : Bilgi toplandı ", r));
+        break;
+      }
     }
-    case engine::Workload::parca: {
-      const double r = engine::parcaSummed(mekan, rowCount, progress);
-      const TTime end = Time();
-      Memo1->lines().add(memo::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
-      break;
-    }
-    case engine::Workload::mekan: {
-      const double r = engine::mekanSummed(mekan, rowCount, progress);
-      const TTime end = Time();
-      Memo1->lines().add(memo::timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", r));
-      break;
-    }
-    case engine::Workload::zaman: {
-      const engine::ZamanParts parts{CheckBox1->checkedState(), CheckBox2->checkedState()};
-      const double r = engine::zamanSummed(mekan, rowCount, parts, progress);
-      const TTime end = Time();
-      Memo1->lines().add(memo::timeStampedLine(start, "  ", end, " : Bilgi toplandı ", r));
-      break;
-    }
+  } catch (const RunStopped&) {
+    reportStopped(engine::Handler::sum, run.rows());
+    return;
   }
+  Application->announce(Memo1->lines()[Memo1->lines().count() - 1]);
 }
 
 // ---- workload selection ------------------------------------------------------------------------------
