@@ -19,6 +19,7 @@ packages=(
   debhelper lintian git             # the Debian package, built from the tree and checked (scripts/package.sh)
   locales                           # the user's number and time formats (tr_TR, en_US)
   at-spi2-core python3-pyatspi dbus dbus-x11  # window: its accessible tree read over the accessibility bus
+  orca speech-dispatcher speech-dispatcher-audio-plugins openbox  # what the Orca screen reader says of it
 )
 installMissing "${packages[@]}"
 

@@ -4,13 +4,16 @@
 # file instead of speaking it, and Orca itself.
 #
 #   orcaMissing              prints what is not installed (nothing when everything is)
-#   orcaSessionStart DIR     starts the session, its files in DIR (a scratch folder the caller removes);
-#                            exports DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR, so that a program started
-#                            afterwards joins it; status 1, with the reason, when Orca does not come up
+#   desktopSessionStart DIR  starts the session without speech or Orca: the buses and the window manager,
+#                            its files in DIR (a scratch folder the caller removes); exports
+#                            DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and what turns on the accessibility of
+#                            Qt and GTK programs, so that a program started afterwards joins it
+#   orcaSessionStart DIR     the same, then speech-dispatcher and Orca; status 1, with the reason, when Orca
+#                            does not come up
 #   orcaSpoken               prints what Orca has said so far, one utterance a line
 #   orcaMark                 remembers how much has been said; orcaSpokenSinceMark prints what came after
 #   orcaWaitFor TEXT SECONDS waits until an utterance since the mark contains TEXT (a fixed string)
-#   orcaSessionStop          ends every process the session started, Orca first
+#   orcaSessionStop          ends every process the session started, the last started first
 #
 # Needs: orca, speech-dispatcher (its generic module), at-spi2-core, dbus, openbox.
 
@@ -26,7 +29,7 @@ orcaMissing() {
   echo "${missing[*]}"
 }
 
-orcaSessionStart() {
+desktopSessionStart() {
   _orcaDir=$1
   _orcaPids=()
   _orcaMark=0
@@ -54,8 +57,14 @@ orcaSessionStart() {
   done
   "$launcher" --launch-immediately >"$_orcaDir/at-spi.log" 2>&1 &
   _orcaPids+=($!)
+  disown $! # orcaSessionStop ends it; the shell need not report how
   openbox --sm-disable >"$_orcaDir/openbox.log" 2>&1 &
   _orcaPids+=($!)
+  disown $! # orcaSessionStop ends it; the shell need not report how
+}
+
+orcaSessionStart() {
+  desktopSessionStart "$1" || return 1
 
   # The voice: speech-dispatcher's generic module runs a command per utterance, with the text in $DATA
   # quoted for single quotes; the command appends it to the file.
@@ -79,6 +88,7 @@ EOF
     --communication-method unix_socket --socket-path "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" \
     >"$_orcaDir/speech-dispatcher.log" 2>&1 &
   _orcaPids+=($!)
+  disown $! # orcaSessionStop ends it; the shell need not report how
   export SPEECHD_ADDRESS=unix_socket:$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock
 
   # Orca with settings of its own: speech through speech-dispatcher, no braille, no sounds.
@@ -109,7 +119,7 @@ EOF
   orca --replace --user-prefs "$_orcaDir/orca" --debug-file "$_orcaDir/orca-debug.log" \
     >"$_orcaDir/orca.log" 2>&1 &
   _orcaPids+=($!)
-  disown -a  # orcaSessionStop ends them; the shell need not report how
+  disown $! # orcaSessionStop ends it; the shell need not report how
   # Orca greets with "Ekran okuyucu açık" or its English "Screen reader on" once it speaks.
   local _
   for _ in $(seq 300); do

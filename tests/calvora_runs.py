@@ -1,0 +1,203 @@
+"""Long runs of the real calvora, driven by real keys (xdotool) and read over the accessibility bus:
+
+1. A fresh window asks before its first long click (the table of random numbers it opens with): 2,500 rows
+   of Parça by "Bilgiyi say", 100,000 rows of Mekan by "Bilgiyi topla"; the question names Escape, and
+   Return answers its default "Hayır", which leaves the memo as it was. A run expected under a minute
+   (1,000 rows of Parça) starts without asking.
+2. Escape during a run of about 100 s (2,500 rows of Parça, "Evet" answered) gives the window back within
+   0.2 s: one memo line says the run stopped, Edit3 stays empty, and "Bilgiyi hesapla" then prints the same
+   digits as before the run.
+3. Three Return presses on the focused "Bilgiyi say" during one run of a few seconds make one run.
+
+Run by calvora_runs.sh. Prints the times it measured; exit status 1 with one line per fault."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+faults = []
+
+
+def fail(message):
+    faults.append(message)
+    print("FAIL: " + message)
+
+
+def wait_for(condition, seconds, pause=0.05):
+    end = time.time() + seconds
+    while time.time() < end:
+        if condition():
+            return True
+        time.sleep(pause)
+    return condition()
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+
+
+def find(root, role, name):
+    return pyatspi.findDescendant(root, lambda n: n is not None and n.getRoleName() == role and n.name == name)
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def busy(node):
+    return node.getState().contains(pyatspi.STATE_BUSY)
+
+
+application = None
+for _ in range(450):
+    application = next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "calvora"), None)
+    if application is not None:
+        break
+    time.sleep(0.2)
+if application is None:
+    print("FAIL: no application \"calvora\" on the accessibility bus within 90 s")
+    sys.exit(1)
+window = next(c for c in application if c is not None and c.getRoleName() == "frame")
+subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$", "windowactivate", "--sync"],
+               check=True, timeout=30)
+edit1 = find(window, "text", "Dongu sayisi X")
+edit3 = find(window, "text", "Sonuç")
+memo = find(window, "text", "Kod ve sonuçlar")
+buttons = {name: find(window, "push button", name)
+           for name in ("Bilgiyi say", "Bilgiyi topla", "Bilgiyi hesapla")}
+
+
+def memo_lines():
+    return text_of(memo).split("\n")
+
+
+def focus(node):
+    node.queryComponent().grabFocus()
+    if not wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 10):
+        fail("%r did not take the focus" % node.name)
+
+
+def set_rows(rows):
+    focus(edit1)
+    key("ctrl+a")
+    subprocess.run(["xdotool", "type", str(rows)], check=True)
+    if not wait_for(lambda: text_of(edit1) == str(rows), 5):
+        fail("Edit1 holds %r, not %d" % (text_of(edit1), rows))
+
+
+def question():
+    """The question box, if one is open."""
+    for child in application:
+        if child is not None and child.getRoleName() in ("alert", "dialog") and child.name == "calvora - Uzun işlem":
+            return child
+    return None
+
+
+def question_text(box):
+    label = pyatspi.findDescendant(box, lambda n: n is not None and n.getRoleName() == "label"
+                                   and "satır için" in n.name)
+    return label.name if label is not None else ""
+
+
+def select_workload(name):
+    radio = find(window, "radio button", name)
+    radio.queryAction().doAction(0)
+    wait_for(lambda: radio.getState().contains(pyatspi.STATE_CHECKED), 5)
+
+
+def hesapla_digits():
+    before = len(memo_lines())
+    focus(buttons["Bilgiyi hesapla"])
+    key("Return")
+    wait_for(lambda: " Bilgi HESAPLANDI " in memo_lines()[before:], 60)
+    lines = memo_lines()[before:]
+    return next((line for line in lines if len(line) == 28 and line.isdigit()), None)
+
+
+# 1. The first long clicks of the fresh window ask.
+for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000, "Bilgiyi topla")):
+    select_workload(workload)
+    set_rows(rows)
+    lines_before = memo_lines()
+    focus(buttons[button])
+    pressed = time.time()
+    key("Return")
+    if not wait_for(lambda: question() is not None, 10):
+        fail("no question before %s over %d rows of %s" % (button, rows, workload))
+        continue
+    asked = question()
+    print("%s, %s, X=%d: asked after %.2f s: %r" % (button, workload, rows, time.time() - pressed,
+                                                   question_text(asked)))
+    if "Escape" not in question_text(asked):
+        fail("the question does not say that Escape stops the run: %r" % question_text(asked))
+    key("Return")  # the default answer, "Hayır"
+    if not wait_for(lambda: question() is None, 10):
+        fail("Return did not close the question")
+    time.sleep(0.5)
+    if memo_lines() != lines_before:
+        fail("\"Hayır\" changed the memo: %r" % memo_lines()[len(lines_before):])
+
+select_workload("Parça")
+set_rows(1000)
+before = len(memo_lines())
+focus(buttons["Bilgiyi say"])
+key("Return")
+finished = wait_for(lambda: any("Bilgiyi sayıldı" in line for line in memo_lines()[before:]), 120, 0.2)
+if question() is not None:
+    fail("a run of 1,000 rows of Parça, under a minute, asked")
+    key("Escape")
+elif not finished:
+    fail("the run over 1,000 rows gave no result")
+
+# 2. Escape stops a run of about 100 s.
+set_rows(2500)
+digits_before = hesapla_digits()
+before = len(memo_lines())
+focus(buttons["Bilgiyi say"])
+key("Return")
+if not wait_for(lambda: question() is not None, 10):
+    fail("no question before the 100-second run")
+key("alt+e")  # "Evet"
+if not wait_for(lambda: busy(window), 10):
+    fail("the window does not report itself busy during the run")
+time.sleep(3)
+if len(memo_lines()) != before:
+    fail("the run ended before Escape: %r" % memo_lines()[before:])
+key("Escape")
+escaped = time.time()
+stopped = wait_for(lambda: not busy(window), 5, 0.005)
+given_back = time.time() - escaped
+print("Escape during the 100-second run: the window was busy no more after %.3f s" % given_back)
+added = memo_lines()[before:]
+print("memo lines the stopped run added: %r" % added)
+if not stopped or given_back > 0.2:
+    fail("Escape gave the window back after %.3f s, not within 0.2 s" % given_back)
+if len(added) != 1 or "durduruldu" not in added[0]:
+    fail("the stopped run added %r, not one line that says it stopped" % added)
+if text_of(edit3) != "":
+    fail("the stopped run wrote %r into Edit3" % text_of(edit3))
+digits_after = hesapla_digits()
+print("\"Bilgiyi hesapla\" before the run: %s, after it: %s" % (digits_before, digits_after))
+if digits_before is None or digits_after != digits_before:
+    fail("\"Bilgiyi hesapla\" gave %s after the stopped run, %s before it" % (digits_after, digits_before))
+
+# 3. Three Return presses during one run make one run.
+set_rows(900)
+before = len(memo_lines())
+focus(buttons["Bilgiyi say"])
+key("Return")
+wait_for(lambda: busy(window), 5, 0.01)
+time.sleep(0.5)
+key("Return")
+time.sleep(0.3)
+key("Return")
+wait_for(lambda: not busy(window), 120, 0.1)
+time.sleep(3)  # a replayed press would have started another run by now
+runs = [line for line in memo_lines()[before:] if "Bilgiyi sayıldı" in line]
+print("three Return presses during one run: %d result line(s)" % len(runs))
+if len(runs) != 1:
+    fail("three Return presses during one run made %d runs" % len(runs))
+
+sys.exit(1 if faults else 0)
