@@ -7,8 +7,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
-#include <QKeyEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>

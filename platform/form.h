@@ -69,7 +69,7 @@ class TForm : public TComponent {
   void moveOntoScreen();
 
   std::unique_ptr<QWidget> widget_;
-  std::unique_ptr<QWidget> announcement_;  // made on the first announcement
+  std::unique_ptr<QWidget> announcement_;            // made on the first announcement
   std::vector<std::unique_ptr<TControl>> controls_;  // destroyed before widget_
   std::string caption_;
   TBounds bounds_;
