@@ -1,21 +1,15 @@
-"""Orca hears each computing button's result: with the keyboard focus on the button, a Return key press
-(xdotool, a real key event) runs it, and the result is found in what Orca said afterwards, while the focus
-stays on the button. The table is the two rows of the list file that "Dosya oku" loads first.
+"""Orca reads an edit box's text whole, and hears each computing button's result: with the keyboard focus on the button, a Return key press runs
+it, and the result is found in what Orca said afterwards, while the focus stays on the button. The table is
+the two rows of a list file that "Dosya oku" loads; Parça over them gives 280 whichever way it is computed.
 
-Run by calvora_orca.sh with the file Orca's speech goes to. Exit status 1 with one line per fault."""
-import subprocess
+Run by calvora_desktop.sh --orca with calvora's working folder and the file Orca's speech goes to."""
+import os
 import sys
 import time
 
-import pyatspi
+from desktop_check import calvora, fail, find, finish, focus, focused, key, text_of, wait_for
 
-spoken_file = sys.argv[1]
-faults = []
-
-
-def fail(message):
-    faults.append(message)
-    print("FAIL: " + message)
+run_folder, spoken_file = sys.argv[1], sys.argv[2]
 
 
 def spoken_lines():
@@ -23,71 +17,31 @@ def spoken_lines():
         return f.read().splitlines()
 
 
-def wait_for(condition, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
-
-
-def find_application(name, seconds):
-    found = []
-
-    def look():
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.name == name:
-                found.append(application)
-                return True
-        return False
-
-    return found[0] if wait_for(look, seconds) else None
-
-
-def find(root, role, name):
-    return pyatspi.findDescendant(root, lambda n: n is not None and n.getRoleName() == role and n.name == name)
-
-
-def focused(node):
-    return node.getState().contains(pyatspi.STATE_FOCUSED)
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
-
-
 def press_return_on(button):
     """Focuses the button, lets Orca finish saying so, then presses Return; gives the number of lines Orca had
     said before the key."""
-    button.queryComponent().grabFocus()
-    if not wait_for(lambda: focused(button), 10):
-        fail("%r did not take the focus" % button.name)
+    focus(button)
     time.sleep(1.5)
     before = len(spoken_lines())
-    subprocess.run(["xdotool", "key", "Return"], check=True)
+    key("Return")
     return before
 
 
-application = find_application("calvora", 90)
-if application is None:
-    print("FAIL: no application \"calvora\" on the accessibility bus within 90 s")
-    sys.exit(1)
-window = [child for child in application if child is not None and child.getRoleName() == "frame"][0]
-# The window manager gives the window the keyboard, as a click on it would.
-subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$", "windowactivate", "--sync"],
-               check=True, timeout=30)
+with open(os.path.join(run_folder, "hizlist.txt"), "w") as f:
+    f.write("1\t2\t3\t4\n5\t6\t7\t8\n")
+application, window = calvora()
 edit1 = find(window, "text", "Dongu sayisi X")
 
-# The table from the list file: Edit1 then holds its row count.
-read_file = find(window, "push button", "Dosya oku")
-press_return_on(read_file)
+# An edit box is read whole: "Sayı genişliği" holds 100000.
+focus(find(window, "text", "Sayı genişliği"))
+if not wait_for(lambda: any(line.split(" ")[-1].rstrip(".") == "100000" for line in spoken_lines()), 10):
+    fail("Orca did not read the edit box \"Sayı genişliği\" as 100000")
+press_return_on(find(window, "push button", "Dosya oku"))
 if not wait_for(lambda: text_of(edit1) == "2", 20):
     print("FAIL: \"Dosya oku\" did not load the two rows: Edit1 holds %r" % text_of(edit1))
     sys.exit(1)
 
-# Each button, and what Orca must say once its run ends (Parça over the two rows: 280).
+# Each button, and what Orca must say once its run ends.
 cases = [
     ("Bilgiyi say", "280"),
     ("Bilgiyi oku", "280"),
@@ -101,11 +55,10 @@ for caption, expected in cases:
         continue
     before = press_return_on(button)
     heard = wait_for(lambda: any(expected in line for line in spoken_lines()[before:]), 30)
-    said = spoken_lines()[before:]
-    print("%s: Orca said %r" % (caption, said))
+    print("%s: Orca said %r" % (caption, spoken_lines()[before:]))
     if not heard:
         fail("after Return on %r Orca did not say %r" % (caption, expected))
     if not focused(button):
         fail("the focus left %r when its result was spoken" % caption)
 
-sys.exit(1 if faults else 0)
+finish()

@@ -9,59 +9,20 @@
    digits as before the run.
 3. Three Return presses on the focused "Bilgiyi say" during one run of a few seconds make one run.
 
-Run by calvora_runs.sh. Prints the times it measured; exit status 1 with one line per fault."""
+Run by calvora_desktop.sh. Prints the times it measured; exit status 1 with one line per fault."""
 import subprocess
-import sys
 import time
 
 import pyatspi
 
-faults = []
-
-
-def fail(message):
-    faults.append(message)
-    print("FAIL: " + message)
-
-
-def wait_for(condition, seconds, pause=0.05):
-    end = time.time() + seconds
-    while time.time() < end:
-        if condition():
-            return True
-        time.sleep(pause)
-    return condition()
-
-
-def key(*names):
-    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
-
-
-def find(root, role, name):
-    return pyatspi.findDescendant(root, lambda n: n is not None and n.getRoleName() == role and n.name == name)
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
+from desktop_check import calvora, fail, find, finish, focus, key, text_of, wait_for
 
 
 def busy(node):
     return node.getState().contains(pyatspi.STATE_BUSY)
 
 
-application = None
-for _ in range(450):
-    application = next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "calvora"), None)
-    if application is not None:
-        break
-    time.sleep(0.2)
-if application is None:
-    print("FAIL: no application \"calvora\" on the accessibility bus within 90 s")
-    sys.exit(1)
-window = next(c for c in application if c is not None and c.getRoleName() == "frame")
-subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$", "windowactivate", "--sync"],
-               check=True, timeout=30)
+application, window = calvora()
 edit1 = find(window, "text", "Dongu sayisi X")
 edit3 = find(window, "text", "Sonuç")
 memo = find(window, "text", "Kod ve sonuçlar")
@@ -71,12 +32,6 @@ buttons = {name: find(window, "push button", name)
 
 def memo_lines():
     return text_of(memo).split("\n")
-
-
-def focus(node):
-    node.queryComponent().grabFocus()
-    if not wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 10):
-        fail("%r did not take the focus" % node.name)
 
 
 def set_rows(rows):
@@ -200,4 +155,4 @@ print("three Return presses during one run: %d result line(s)" % len(runs))
 if len(runs) != 1:
     fail("three Return presses during one run made %d runs" % len(runs))
 
-sys.exit(1 if faults else 0)
+finish()

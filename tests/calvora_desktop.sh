@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# What the Orca screen reader says of calvora's results: the real program on Xvfb under a window manager,
-# with Orca running and speech-dispatcher writing what would be spoken to a file (orca_session.sh).
-# calvora_orca.py puts the keyboard focus on each computing button, presses Return (a real key event) and
-# looks for the result in what Orca said. Skipped, with the reason, only where Xvfb cannot start.
+# The real calvora on a desktop of its own: Xvfb, a session bus, the accessibility bus and the openbox window
+# manager (orca_session.sh), with the Orca screen reader and its captured speech when --orca is given. A
+# Python check then drives the window with real key events (xdotool) and reads it over the accessibility bus
+# (pyatspi); it gets calvora's working folder and the file Orca's speech goes to. Skipped, with the reason,
+# only where Xvfb cannot start. CALVORA_DESKTOP_KEEP=1 keeps the scratch folder (logs, Orca's debug log).
 #
-# Usage: calvora_orca.sh PROGRAM
+# Usage: calvora_desktop.sh [--orca] PROGRAM CHECK.py
 set -u
+orca=0
+[[ $1 == --orca ]] && orca=1 && shift
 program=$(realpath "$1")
+check=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 skip=77
 
@@ -31,29 +35,31 @@ cleanup() {
   orcaSessionStop
   [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
   wait 2>/dev/null
-  [[ -n ${CALVORA_ORCA_KEEP:-} ]] && echo "kept: $work" || rm -rf "$work"
+  if [[ -n ${CALVORA_DESKTOP_KEEP:-} ]]; then echo "kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
 source "$here/xvfb_start.sh"
 startXvfb
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-orcaSessionStart "$work/session" || exit 1
+if ((orca)); then
+  orcaSessionStart "$work/session" || exit 1
+else
+  desktopSessionStart "$work/session" || exit 1
+fi
 
-# Two rows whose results are known: Parça gives 280 whichever way it is computed.
 mkdir "$work/run"
-printf '1\t2\t3\t4\n5\t6\t7\t8\n' >"$work/run/hizlist.txt"
 (cd "$work/run" && exec "$program") >"$work/calvora.log" 2>&1 &
 calvoraPid=$!
 
-timeout 200 "$python" "$here/calvora_orca.py" "$_orcaSpoken"
+timeout 600 "$python" "$check" "$work/run" "$_orcaSpoken"
 status=$?
-((status == 124)) && echo "FAIL: the check did not end within 200 s"
+((status == 124)) && echo "FAIL: the check did not end within 600 s"
 kill -0 $calvoraPid 2>/dev/null || {
   echo "FAIL: calvora ended: $(cat "$work/calvora.log")"
   status=1
 }
-if ((status != 0)); then
+if ((status != 0 && orca)); then
   echo "--- what Orca said:"
   orcaSpoken
 fi
