@@ -139,7 +139,7 @@ void reportBusy(const std::vector<std::unique_ptr<TForm>>& forms) {
 
 void TApplication::dispatch(const std::function<void()>& handler) noexcept {
   if (handlerRunning()) return;  // a click from assistive technology while the window works
-  ++handlerDepth_;
+  handlerRunning_ = true;
   reportBusy(forms_);
   try {
     try {
@@ -156,7 +156,7 @@ void TApplication::dispatch(const std::function<void()>& handler) noexcept {
   stopRequested_ = false;
   // What was typed or clicked while the handler ran and still waits is dropped here.
   if (qt_) QCoreApplication::processEvents();
-  --handlerDepth_;
+  handlerRunning_ = false;
   reportBusy(forms_);
   if (closeRequested_) {
     closeRequested_ = false;

@@ -65,7 +65,7 @@ class TApplication : public TComponent {
   // assistive technology) does not run. The main form reports itself busy to assistive technology until the
   // handler returns. A close of the main form asked for meanwhile is carried out once it has returned.
   void dispatch(const std::function<void()>& handler) noexcept;
-  bool handlerRunning() const { return handlerDepth_ > 0; }
+  bool handlerRunning() const { return handlerRunning_; }
 
   // A run that the user may stop: from beginStoppableRun until endStoppableRun, Escape (pressed in the main
   // form) or closing the main form asks it to stop, which stopRequested then says. Only serviceRun notices
@@ -113,7 +113,7 @@ class TApplication : public TComponent {
   std::vector<std::unique_ptr<TForm>> forms_;
   std::vector<std::string> shownErrors_;
   bool errorBoxShown_ = true;
-  int handlerDepth_ = 0;
+  bool handlerRunning_ = false;
   bool stoppable_ = false;
   bool stopRequested_ = false;
   bool closeRequested_ = false;

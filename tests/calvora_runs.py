@@ -1,9 +1,9 @@
 """Long runs of the real calvora, driven by real keys (xdotool) and read over the accessibility bus:
 
 1. A fresh window asks before its first long click (the table of random numbers it opens with): 2,500 rows
-   of Parça by "Bilgiyi say", 100,000 rows of Mekan by "Bilgiyi topla"; the question names Escape, and
-   Return answers its default "Hayır", which leaves the memo as it was. A run expected under a minute
-   (1,000 rows of Parça) starts without asking.
+   of Parça by "Bilgiyi say", 250,000 rows of Mekan by "Bilgiyi topla", and 100,000 rows of it unless they
+   run within the minute; the question names Escape, and Return answers its default "Hayır", which leaves
+   the memo as it was. A run expected under a minute (1,000 rows of Parça) starts without asking.
 2. Escape during a run of about 100 s (2,500 rows of Parça, "Evet" answered) gives the window back within
    0.2 s: one memo line says the run stopped, Edit3 stays empty, and "Bilgiyi hesapla" then prints the same
    digits as before the run.
@@ -71,20 +71,30 @@ def hesapla_digits():
     return next((line for line in lines if len(line) == 28 and line.isdigit()), None)
 
 
-# 1. The first long clicks of the fresh window ask.
-for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000, "Bilgiyi topla")):
+# 1. The first long clicks of the fresh window ask. Mekan's regrouped sums over 100,000 rows take two to three
+# minutes, depending on the machine: they ask, or else run within the minute; over 250,000 rows they always
+# ask.
+for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000, "Bilgiyi topla"),
+                               ("Mekan", 250000, "Bilgiyi topla")):
     select_workload(workload)
     set_rows(rows)
     lines_before = memo_lines()
     focus(buttons[button])
     pressed = time.time()
     key("Return")
+    what = "%s over %d rows of %s" % (button, rows, workload)
+    # The window weighs the run (timing its loops for about 50 ms) before it asks.
     if not wait_for(lambda: question() is not None, 10):
-        fail("no question before %s over %d rows of %s" % (button, rows, workload))
+        if rows == 100000 and wait_for(lambda: not busy(window), 180, 0.2):
+            seconds = time.time() - pressed
+            print("%s: no question; ran for %.1f s" % (what, seconds))
+            if seconds > 60:
+                fail("%s ran unasked for %.1f s" % (what, seconds))
+        else:
+            fail("no question before " + what)
         continue
     asked = question()
-    print("%s, %s, X=%d: asked after %.2f s: %r" % (button, workload, rows, time.time() - pressed,
-                                                   question_text(asked)))
+    print("%s: asked after %.2f s: %r" % (what, time.time() - pressed, question_text(asked)))
     if "Escape" not in question_text(asked):
         fail("the question does not say that Escape stops the run: %r" % question_text(asked))
     key("Return")  # the default answer, "Hayır"
