@@ -7,6 +7,7 @@ source "$(dirname "$0")/apt-missing.sh"
 
 packages=(
   build-essential cmake
+  pkgconf                           # pkg-config: finds libxcb for the build
   qt6-base-dev libgl-dev            # the window
   librsvg2-bin                      # renders the icon to PNG at build time
   qt6-translations-l10n             # Qt's own texts (standard buttons, error box) in Turkish

@@ -2,6 +2,7 @@
 # Installs the Debian package as a user would, on fresh Debian 12 machines made with debootstrap:
 #   1. build  - a fresh root with only build-essential and the package's Build-Depends (apt-get build-dep)
 #               builds the committed HEAD with `dpkg-buildpackage -us -uc -b`: Build-Depends are complete;
+#               lintian, installed there only after the build, reports no error and no warning;
 #   2. install - another fresh root gets the package with `apt-get install ./calvora_*.deb`; no compiler,
 #               build tool or test library may come with it;
 #   3. run    - calvora starts under xvfb-run and a screenshot of its window is taken; a whole calvoracon
@@ -9,105 +10,17 @@
 #   4. purge  - `apt-get purge calvora`; no file of the package may be left.
 # What it prints is also kept in WORK_DIR/package-check.txt.
 #
-# Not run by CI. Needs root, the Debian archive and about 3 GB of disk.
+# Run by CI (.ci/run). Needs root, the Debian archive and about 3 GB of disk.
 #
 # Usage: bash scripts/package-check.sh [WORK_DIR]      (default /work/fresh)
 #        DEB=PATH bash scripts/package-check.sh [WORK_DIR]   checks that package instead of building one
-#   WORK_DIR/bookworm-base   the debootstrap result, shared with scripts/fresh-machine-check.sh: made once, kept
+#   WORK_DIR/bookworm-base   the debootstrap result (scripts/fresh-root.sh), shared with
+#                            scripts/fresh-machine-check.sh: made once, kept
 #   WORK_DIR/package-build   the building machine, WORK_DIR/package-root the installing one (replaced each run)
 #   WORK_DIR/package-*.log, package-window.png, package-check.txt
 set -euo pipefail
-
-repo=$(cd "$(dirname "$0")/.." && pwd)
-work=$(realpath -m "${1:-/work/fresh}")
-base=$work/bookworm-base
-hostSources=/etc/apt/sources.list.d/debian.sources
-mirror=$(sed -n 's/^URIs: *//p' "$hostSources" 2>/dev/null | head -n 1)
-chrootPath=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-
-[[ -n $mirror ]] || {
-  echo "no Debian archive found in $hostSources" >&2
-  exit 1
-}
-[[ $(id -u) == 0 ]] || {
-  echo "run as root: debootstrap, chroot and mount need it" >&2
-  exit 1
-}
-case $work/ in "$repo"/*)
-  echo "the work folder must lie outside the repository" >&2
-  exit 1
-  ;;
-esac
-mkdir -p "$work"
-summary=$work/package-check.txt
-: >"$summary"
-note() { printf '%s\n' "$*" | tee -a "$summary"; }
-fail() {
-  note "FAIL: $*"
-  exit 1
-}
-clock() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
-
-# ---- fresh machines ----------------------------------------------------------------------------------------
-mounts=(proc sys dev dev/pts dev/shm)
-roots=()
-processesIn() {
-  local proc
-  for proc in /proc/[0-9]*; do
-    [[ $(readlink "$proc/root" 2>/dev/null) == "$1" ]] && echo "${proc#/proc/}"
-  done
-  return 0
-}
-release() {
-  local root=$1 pids i
-  pids=$(processesIn "$root")
-  [[ -n $pids ]] && kill $pids 2>/dev/null && sleep 2
-  pids=$(processesIn "$root")
-  [[ -n $pids ]] && kill -KILL $pids 2>/dev/null && sleep 1
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    mountpoint -q "$root/${mounts[i]}" && { umount "$root/${mounts[i]}" || umount -l "$root/${mounts[i]}"; }
-  done
-  return 0
-}
-releaseAll() {
-  local root
-  for root in "${roots[@]}"; do release "$root"; done
-}
-trap releaseAll EXIT
-
-if [[ ! -f $work/bookworm-base.done ]]; then
-  command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
-  rm -rf "$base"
-  started=$SECONDS
-  debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1
-  rm -f "$base/etc/apt/sources.list"
-  cp "$hostSources" "$base/etc/apt/sources.list.d/debian.sources"
-  touch "$work/bookworm-base.done"
-  note "debootstrap --variant=minbase bookworm: $(clock $((SECONDS - started)))"
-fi
-
-# freshRoot PATH: a copy of the base at PATH, with /proc, /sys and /dev, that starts no services.
-freshRoot() {
-  local root=$1
-  release "$root"
-  rm -rf "$root"
-  cp -a "$base" "$root"
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
-  printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-  chmod +x "$root/usr/sbin/policy-rc.d"
-  roots+=("$root")
-  mount -t proc proc "$root/proc"
-  mount -t sysfs sysfs "$root/sys"
-  mount --bind /dev "$root/dev"
-  mount --bind /dev/pts "$root/dev/pts"
-  mount -t tmpfs tmpfs "$root/dev/shm"
-}
-# inRoot ROOT COMMAND...: a root shell on that machine, with nothing of this machine's environment.
-inRoot() {
-  local root=$1
-  shift
-  chroot "$root" env -i HOME=/root PATH=$chrootPath TERM=dumb LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
-}
+summary=$(realpath -m "${1:-/work/fresh}")/package-check.txt
+source "$(dirname "$0")/fresh-root.sh"
 
 # ---- 1. build on a machine with only the Build-Depends ---------------------------------------------------------
 if [[ -n ${DEB:-} ]]; then
@@ -116,13 +29,11 @@ if [[ -n ${DEB:-} ]]; then
 else
   build=$work/package-build
   freshRoot "$build"
-  [[ -z $(git -C "$repo" status --porcelain) ]] || note "note: the working tree has uncommitted changes; the check uses the committed HEAD"
-  git clone -q --no-local --branch "$(git -C "$repo" rev-parse --abbrev-ref HEAD)" "$repo" "$build/root/calvora"
+  cloneInto "$build/root/calvora"
   rm -rf "$build/root/calvora/.git"
-  note "tree: $(git -C "$repo" log -1 --format='%h %s')"
   started=$SECONDS
-  inRoot "$build" bash -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends build-essential &&
-    cd /root/calvora && apt-get build-dep -y -qq ./' </dev/null >"$work/package-build-deps.log" 2>&1 ||
+  { aptIn "$build" update && aptIn "$build" install --no-install-recommends build-essential &&
+    aptIn "$build" build-dep /root/calvora; } >"$work/package-build-deps.log" 2>&1 ||
     fail "installing the Build-Depends failed; see $work/package-build-deps.log"
   note "build machine: build-essential and the Build-Depends installed in $(clock $((SECONDS - started))), $(grep -c '^Unpacking' "$work/package-build-deps.log") packages"
   started=$SECONDS
@@ -132,30 +43,38 @@ else
   [[ -f ${debs[0]} ]] || fail "dpkg-buildpackage made no calvora_*_amd64.deb"
   deb=${debs[0]}
   note "dpkg-buildpackage -us -uc -b: $(basename "$deb") in $(clock $((SECONDS - started)))"
+  started=$SECONDS
+  aptIn "$build" install --no-install-recommends lintian >"$work/package-lintian.log" 2>&1 ||
+    fail "installing lintian failed; see $work/package-lintian.log"
+  # --fail-on error,warning: an override in debian/ must say why it is there.
+  inRoot "$build" bash -c 'cd /root && lintian --fail-on error,warning --display-info calvora_*_amd64.changes' \
+    </dev/null >>"$work/package-lintian.log" 2>&1 || {
+    cat "$work/package-lintian.log"
+    fail "lintian reported errors or warnings; see $work/package-lintian.log"
+  }
+  note "lintian: no error, no warning ($(clock $((SECONDS - started))))"
 fi
 
 # ---- 2. install on another fresh machine ---------------------------------------------------------------------------
 root=$work/package-root
 freshRoot "$root"
 cp "$deb" "$root/root/"
-inRoot "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/package-before.txt"
+installedIn "$root" >"$work/package-before.txt"
 started=$SECONDS
-inRoot "$root" bash -c "cd /root && apt-get update -qq && apt-get install -y ./$(basename "$deb")" </dev/null \
-  >"$work/package-install.log" 2>&1 || fail "apt-get install ./$(basename "$deb") failed; see $work/package-install.log"
-inRoot "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/package-after.txt"
+{ aptIn "$root" update && aptIn "$root" install "/root/$(basename "$deb")"; } >"$work/package-install.log" 2>&1 || fail "apt-get install ./$(basename "$deb") failed; see $work/package-install.log"
+installedIn "$root" >"$work/package-after.txt"
 came=$(comm -13 "$work/package-before.txt" "$work/package-after.txt")
 note "apt-get install ./$(basename "$deb"): $(clock $((SECONDS - started))), $(wc -l <<<"$came") packages with it"
 # Compilers, build tools and test libraries: none may come with the package.
-tools=$(grep -E '^(g\+\+|gcc|cpp|clang|cmake|make|libgtest|libgmock|googletest|libbenchmark|build-essential|debhelper|lintian|xdotool|scrot)(-[0-9.]+)?(-dev|-data)?$' <<<"$came" || true)
-[[ -z $tools ]] || fail "the package brought build or test tools: $(tr '\n' ' ' <<<"$tools")"
-note "no compiler, build tool or test library came with it (g++, gcc, cpp, clang, cmake, make, gtest, gmock, benchmark)"
+tools=$(among "$buildTools|$testTools" <<<"$came")
+[[ -z $tools ]] || fail "the package brought build or test tools: $tools"
+note "no compiler, build tool or test library came with it"
 inRoot "$root" dpkg -L calvora >"$work/package-files.txt"
 note "dpkg -L calvora: $(wc -l <"$work/package-files.txt") paths: $(grep -cE '^/usr/bin/' "$work/package-files.txt") programs, $(grep -c '\.desktop$' "$work/package-files.txt") menu entry, $(grep -c '/icons/' "$work/package-files.txt") icon paths, $(grep -c 'metainfo.xml$' "$work/package-files.txt") metainfo, $(grep -c '/man1/' "$work/package-files.txt") manual pages"
 
 # ---- 3. run them as a user would ---------------------------------------------------------------------------------
 # The display, the screenshot and man are the check's own tools, installed after the package was checked.
-inRoot "$root" apt-get install -y -qq --no-install-recommends xvfb xauth xdotool scrot man-db </dev/null \
-  >"$work/package-tools.log" 2>&1 || fail "installing the check's tools failed; see $work/package-tools.log"
+aptIn "$root" install --no-install-recommends xvfb xauth xdotool scrot man-db >"$work/package-tools.log" 2>&1 || fail "installing the check's tools failed; see $work/package-tools.log"
 mkdir -p "$root/tmp/work"
 started=$SECONDS
 inRoot "$root" bash -c 'cd /tmp/work && xvfb-run -a -s "-screen 0 1280x800x24" bash -c "
@@ -194,7 +113,7 @@ done
 while read -r path; do
   [[ -d $root$path ]] && echo "$path"
 done <"$work/package-files.txt" >"$work/package-dirs.txt"
-inRoot "$root" apt-get purge -y calvora </dev/null >"$work/package-purge.log" 2>&1 || fail "apt-get purge calvora failed"
+aptIn "$root" purge calvora >"$work/package-purge.log" 2>&1 || fail "apt-get purge calvora failed"
 left=()
 while read -r path; do
   if grep -qxF "$path" "$work/package-dirs.txt"; then
