@@ -7,7 +7,7 @@ import os
 import sys
 import time
 
-from desktop_check import calvora, fail, find, finish, focus, focused, key, text_of, wait_for
+from desktop_check import activate, calvora, fail, find, finish, focus, focused, key, text_of, wait_for
 
 run_folder, spoken_file = sys.argv[1], sys.argv[2]
 
@@ -20,6 +20,7 @@ def spoken_lines():
 def press_return_on(button):
     """Focuses the button, lets Orca finish saying so, then presses Return; gives the number of lines Orca had
     said before the key."""
+    activate()
     focus(button)
     time.sleep(1.5)
     before = len(spoken_lines())

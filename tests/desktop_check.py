@@ -28,8 +28,14 @@ def wait_for(condition, seconds, pause=0.05):
 
 
 def key(*names):
-    """Real key presses, through the X server."""
+    """Real key presses, through the X server, to the window that has the keyboard."""
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+
+
+def activate():
+    """Has the window manager give calvora's window the keyboard, as a click on it would."""
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$", "windowactivate",
+                    "--sync"], check=True, timeout=30)
 
 
 def find(root, role, name):
@@ -67,6 +73,5 @@ def calvora():
         print("FAIL: no application \"calvora\" on the accessibility bus within 90 s")
         sys.exit(1)
     window = next(c for c in application if c is not None and c.getRoleName() == "frame")
-    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$", "windowactivate",
-                    "--sync"], check=True, timeout=30)
+    activate()
     return application, window
