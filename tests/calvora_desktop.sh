@@ -2,7 +2,7 @@
 # The real calvora on a desktop of its own: Xvfb, a session bus, the accessibility bus and the openbox window
 # manager (orca_session.sh), with the Orca screen reader and its captured speech when --orca is given. A
 # Python check then drives the window with real key events (xdotool) and reads it over the accessibility bus
-# (pyatspi); it gets calvora's working folder and the file Orca's speech goes to. Skipped, with the reason,
+# (pyatspi); it gets calvora's working folder, the file Orca's speech goes to and calvora's process id. Skipped, with the reason,
 # only where Xvfb cannot start. CALVORA_DESKTOP_KEEP=1 keeps the scratch folder (logs, Orca's debug log).
 #
 # Usage: calvora_desktop.sh [--orca] PROGRAM CHECK.py
@@ -52,13 +52,22 @@ mkdir "$work/run"
 (cd "$work/run" && exec "$program") >"$work/calvora.log" 2>&1 &
 calvoraPid=$!
 
-timeout 600 "$python" "$check" "$work/run" "$_orcaSpoken"
+timeout 600 "$python" "$check" "$work/run" "$_orcaSpoken" "$calvoraPid"
 status=$?
 ((status == 124)) && echo "FAIL: the check did not end within 600 s"
-kill -0 $calvoraPid 2>/dev/null || {
+# A check that closes the window says so first (closed-by-check); calvora must then end with status 0.
+if [[ -e $work/run/closed-by-check ]]; then
+  wait $calvoraPid
+  calvoraStatus=$?
+  calvoraPid=''
+  ((calvoraStatus == 0)) || {
+    echo "FAIL: calvora, closed, ended with status $calvoraStatus: $(cat "$work/calvora.log")"
+    status=1
+  }
+elif ! kill -0 $calvoraPid 2>/dev/null; then
   echo "FAIL: calvora ended: $(cat "$work/calvora.log")"
   status=1
-}
+fi
 if ((status != 0 && orca)); then
   echo "--- what Orca said:"
   orcaSpoken

@@ -8,21 +8,31 @@
    0.2 s: one memo line says the run stopped, Edit3 stays empty, and "Bilgiyi hesapla" then prints the same
    digits as before the run.
 3. Three Return presses on the focused "Bilgiyi say" during one run of a few seconds make one run.
+4. Closing the window during a run stops the run and ends the program at once.
 
 Run by calvora_desktop.sh. Prints the times it measured; exit status 1 with one line per fault."""
+import os
 import subprocess
+import sys
 import time
 
 import pyatspi
 
-from desktop_check import calvora, fail, find, finish, focus, key, text_of, wait_for
+from desktop_check import activate, calvora, fail, find, finish, focus, key, text_of, wait_for
 
 
 def busy(node):
     return node.getState().contains(pyatspi.STATE_BUSY)
 
 
+run_folder = sys.argv[1]
 application, window = calvora()
+
+
+def calvora_pid():
+    return int(sys.argv[3])
+
+
 edit1 = find(window, "text", "Dongu sayisi X")
 edit3 = find(window, "text", "Sonuç")
 memo = find(window, "text", "Kod ve sonuçlar")
@@ -42,10 +52,13 @@ def set_rows(rows):
         fail("Edit1 holds %r, not %d" % (text_of(edit1), rows))
 
 
+question_title = "calvora - Uzun işlem"
+
+
 def question():
     """The question box, if one is open."""
     for child in application:
-        if child is not None and child.getRoleName() in ("alert", "dialog") and child.name == "calvora - Uzun işlem":
+        if child is not None and child.getRoleName() in ("alert", "dialog") and child.name == question_title:
             return child
     return None
 
@@ -99,6 +112,7 @@ for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000
     print("%s: asked after %.2f s: %r" % (what, time.time() - pressed, question_text(asked)))
     if "Escape" not in question_text(asked):
         fail("the question does not say that Escape stops the run: %r" % question_text(asked))
+    activate(question_title)
     key("Return")  # the default answer, "Hayır"
     if not wait_for(lambda: question() is None, 10):
         fail("Return did not close the question")
@@ -126,6 +140,7 @@ focus(buttons["Bilgiyi say"])
 key("Return")
 if not wait_for(lambda: question() is not None, 10):
     fail("no question before the 100-second run")
+activate(question_title)
 key("alt+e")  # "Evet"
 if not wait_for(lambda: busy(window), 10):
     fail("the window does not report itself busy during the run")
@@ -166,5 +181,25 @@ runs = [line for line in memo_lines()[before:] if "Bilgiyi sayıldı" in line]
 print("three Return presses during one run: %d result line(s)" % len(runs))
 if len(runs) != 1:
     fail("three Return presses during one run made %d runs" % len(runs))
+
+# 4. Closing the window during a run stops the run and closes the window, at once: the window manager's
+# close (Alt+F4 under openbox) reaches the window while the run lets it handle its events.
+set_rows(2500)
+focus(buttons["Bilgiyi say"])
+key("Return")
+if not wait_for(lambda: question() is not None, 10):
+    fail("no question before the run to be closed")
+activate(question_title)
+key("alt+e")
+wait_for(lambda: busy(window), 10)
+time.sleep(2)
+with open(os.path.join(run_folder, "closed-by-check"), "w"):
+    pass
+key("alt+F4")
+closed_at = time.time()
+gone = wait_for(lambda: not os.path.exists("/proc/%d" % calvora_pid()), 10, 0.01)
+print("closing the window during the run: the program ended %.3f s after the close" % (time.time() - closed_at))
+if not gone:
+    fail("the window closed during a run did not end the program within 10 s")
 
 finish()

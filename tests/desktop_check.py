@@ -32,9 +32,10 @@ def key(*names):
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
 
 
-def activate():
-    """Has the window manager give calvora's window the keyboard, as a click on it would."""
-    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$", "windowactivate",
+def activate(title="Form1"):
+    """Has the window manager give the window of that title (calvora's, unless said) the keyboard, as a click
+    on it would."""
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % title, "windowactivate",
                     "--sync"], check=True, timeout=30)
 
 
