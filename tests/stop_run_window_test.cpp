@@ -1,9 +1,10 @@
 // A run stopped by Escape, through the real buttons: it ends soon after the key, adds one memo line that says
 // how many outer rows it had done, writes no result, and leaves the window's arrays as a run that never
-// started would: the same short run gives the same result before and after it. A click that reaches the
-// window while a run goes on (as from assistive technology) does not run.
+// started would: the same short run gives the same result before and after it. A click or a toggle that
+// reaches the window while a run goes on (as from assistive technology) changes nothing.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -80,8 +81,10 @@ TEST_F(StopRunTest, EscapeStopsTheRunAndChangesNothingElse) {
       escaped = Clock::now();
       QTest::keyClick(form->widget(), Qt::Key_Escape);
     });
-    // A click of another button while the run goes on.
+    // While the run goes on, a click of another button and a toggle of a check box that Zaman reads, as
+    // assistive technology makes them.
     QTimer::singleShot(200, [this] { static_cast<QPushButton*>(form->Button4->widget())->click(); });
+    QTimer::singleShot(200, [this] { static_cast<QCheckBox*>(form->CheckBox1->widget())->toggle(); });
     const Report stopped = clickOver(button, c.rows);
     const auto late = Clock::now() - escaped;
 
@@ -96,6 +99,8 @@ TEST_F(StopRunTest, EscapeStopsTheRunAndChangesNothingElse) {
     EXPECT_EQ(stopped.edit3, c.button == &TForm1::Button3 ? edit3Before : "") << c.name;
     EXPECT_LT(late, std::chrono::seconds(2)) << c.name << ": the run went on after Escape";
     EXPECT_TRUE(Application->shownErrors().empty()) << c.name;
+    EXPECT_TRUE(form->CheckBox1->checked()) << c.name;
+    EXPECT_TRUE(static_cast<QCheckBox*>(form->CheckBox1->widget())->isChecked()) << c.name;
 
     const Report shortAfter = clickOver(button, 60);
     EXPECT_EQ(result(shortAfter), result(shortBefore)) << c.name;
