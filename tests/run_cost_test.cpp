@@ -195,7 +195,9 @@ TEST_F(RunCostTest, EveryNestMeasuresWithinTheCeiling) {
     const double seconds = engine::measureSecondsPerStep(static_cast<LoopNest>(n), *arrays);
     EXPECT_TRUE(std::isfinite(seconds)) << "nest " << n;
     EXPECT_GT(seconds, 0) << "nest " << n;
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)  // the ceiling holds for the optimised program
     EXPECT_LT(seconds, engine::RunCosts::slowestSecondsPerStep) << "nest " << n;
+#endif
   }
 }
 
@@ -204,9 +206,11 @@ TEST_F(RunCostTest, ExpectedTimeAgainstTheLimit) {
   // 10^8 steps stay within a minute even at the ceiling: nothing is measured.
   EXPECT_FALSE(costs.expectedSecondsOver({{LoopNest::mekanDirect, 100'000'000}}, 60));
   EXPECT_FALSE(costs.measured(LoopNest::mekanDirect));
-  // 10^9 steps might not: the nest is measured, and at its real cost (a few ns) they are within the limit.
-  EXPECT_FALSE(costs.expectedSecondsOver({{LoopNest::mekanDirect, 1'000'000'000}}, 60));
+  // 10^9 steps might not: the nest is measured, and at its real cost they are within the limit when a step
+  // takes less than 60 ns.
+  const auto billion = costs.expectedSecondsOver({{LoopNest::mekanDirect, 1'000'000'000}}, 60);
   EXPECT_TRUE(costs.measured(LoopNest::mekanDirect));
+  EXPECT_EQ(billion.has_value(), costs.secondsPerStep(LoopNest::mekanDirect) > 60e-9);
 
   // With known costs the expectation is their sum of products, asked only beyond the limit.
   costs.setSecondsPerStep(LoopNest::zamanProductPass, 1e-6);
