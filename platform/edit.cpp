@@ -18,9 +18,10 @@ class EditWidget : public QLineEdit {
 };
 
 // What assistive technology reads of an edit box: Qt's own interface for a line edit, as it would give it,
-// but with the text attributes of every offset reported over the whole text. Qt's reports an empty range at
-// each offset, from which a screen reader that joins the ranges (Orca) reads the text without its last
-// character ("10" for "100").
+// but with the text attributes of every offset reported over the whole text, and an answer for the word or
+// line at the end of the text. Qt's reports an empty range at each offset, from which a screen reader that
+// joins the ranges (Orca) reads the text without its last character ("10" for "100"); and asked for the
+// word at the end, it loops for ever and the window freezes.
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
@@ -85,6 +86,21 @@ class EditAccessible : public QAccessibleWidget,
     return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
   }
   void scrollToSubstring(int start, int /*end*/) override { edit()->setCursorPosition(start); }
+  // Qt's own answer never returns for a word, sentence, paragraph or line at the end of the text (an offset
+  // of characterCount(), where a caret stands after typing): there the item is the one that ends there.
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                       int* end) const override {
+    const int count = characterCount();
+    if (offset == -2) offset = cursorPosition();
+    if (offset == -1 || offset == count) {
+      if (count == 0 || boundary == QAccessible::CharBoundary) {
+        *start = *end = count;
+        return {};
+      }
+      offset = count - 1;
+    }
+    return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
+  }
   // No attributes, over the whole text.
   QString attributes(int /*offset*/, int* start, int* end) const override {
     *start = 0;

@@ -7,6 +7,8 @@ import os
 import sys
 import time
 
+import pyatspi
+
 from desktop_check import activate, calvora, fail, find, finish, focus, focused, key, text_of, wait_for
 
 run_folder, spoken_file = sys.argv[1], sys.argv[2]
@@ -33,8 +35,21 @@ with open(os.path.join(run_folder, "hizlist.txt"), "w") as f:
 application, window = calvora()
 edit1 = find(window, "text", "Dongu sayisi X")
 
-# An edit box is read whole: "Sayı genişliği" holds 100000.
-focus(find(window, "text", "Sayı genişliği"))
+# An edit box is read whole: "Sayı genişliği" holds 100000. Its text is one run of attributes, and the word
+# at its end is answered (Qt's own interface loops for ever there, and the window with it).
+width = find(window, "text", "Sayı genişliği")
+width_text = width.queryText()
+runs = [tuple(width_text.getAttributeRun(offset, False)[1:]) for offset in range(6)]
+if runs != [(0, 6)] * 6:
+    fail("the attribute runs of \"Sayı genişliği\" are %r, not the whole text" % runs)
+try:
+    word = width_text.getTextAtOffset(6, pyatspi.TEXT_BOUNDARY_WORD_START)
+    if tuple(word) != ("100000", 0, 6):
+        fail("the word at the end of \"Sayı genişliği\" is %r" % (tuple(word),))
+except Exception as error:  # no reply: the window hangs
+    print("FAIL: asked for the word at the end of an edit box, the window did not answer: %s" % error)
+    sys.exit(1)
+focus(width)
 if not wait_for(lambda: any(line.split(" ")[-1].rstrip(".") == "100000" for line in spoken_lines()), 10):
     fail("Orca did not read the edit box \"Sayı genişliği\" as 100000")
 press_return_on(find(window, "push button", "Dosya oku"))
