@@ -1,9 +1,11 @@
 """Orca reads an edit box's text whole, and hears each computing button's result: with the keyboard focus on the button, a Return key press runs
 it, and the result is found in what Orca said afterwards, while the focus stays on the button. The table is
 the two rows of a list file that "Dosya oku" loads; Parça over them gives 280 whichever way it is computed.
+Last, Escape stops a long run, and Orca says so.
 
 Run by calvora_desktop.sh --orca with calvora's working folder and the file Orca's speech goes to."""
 import os
+import subprocess
 import sys
 import time
 
@@ -76,5 +78,23 @@ for caption, expected in cases:
         fail("after Return on %r Orca did not say %r" % (caption, expected))
     if not focused(button):
         fail("the focus left %r when its result was spoken" % caption)
+
+# A run stopped by Escape: Orca says the line that tells so. 3,000 rows of Parça take minutes: "Evet".
+focus(edit1)
+key("ctrl+a")
+subprocess.run(["xdotool", "type", "3000"], check=True)
+wait_for(lambda: text_of(edit1) == "3000", 5)
+button = find(window, "push button", "Bilgiyi say")
+before = press_return_on(button)
+question_title = "calvora - Uzun işlem"
+if wait_for(lambda: any(c is not None and c.name == question_title for c in application), 10):
+    activate("^calvora - Uzun")
+    key("alt+e")
+time.sleep(2)
+key("Escape")
+heard = wait_for(lambda: any("durduruldu" in line for line in spoken_lines()[before:]), 30)
+print("Escape: Orca said %r" % spoken_lines()[before:])
+if not heard:
+    fail("after Escape stopped a run Orca did not say that it stopped")
 
 finish()

@@ -69,6 +69,19 @@ def question_text(box):
     return label.name if label is not None else ""
 
 
+def press(button):
+    """Return on the button, with the keyboard focus on it, once the click has visibly begun (a question, the
+    window busy, or the memo changed): a key lost on its way through the window manager is pressed again."""
+    lines = memo_lines()
+    for attempt in range(2):
+        activate()
+        focus(button)
+        key("Return")
+        if wait_for(lambda: question() is not None or busy(window) or memo_lines() != lines, 5):
+            return
+        print("NOTE: Return on %r changed nothing within 5 s (attempt %d)" % (button.name, attempt + 1))
+
+
 def select_workload(name):
     radio = find(window, "radio button", name)
     radio.queryAction().doAction(0)
@@ -77,8 +90,7 @@ def select_workload(name):
 
 def hesapla_digits():
     before = len(memo_lines())
-    focus(buttons["Bilgiyi hesapla"])
-    key("Return")
+    press(buttons["Bilgiyi hesapla"])
     wait_for(lambda: " Bilgi HESAPLANDI " in memo_lines()[before:], 60)
     lines = memo_lines()[before:]
     return next((line for line in lines if len(line) == 28 and line.isdigit()), None)
@@ -92,9 +104,8 @@ for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000
     select_workload(workload)
     set_rows(rows)
     lines_before = memo_lines()
-    focus(buttons[button])
     pressed = time.time()
-    key("Return")
+    press(buttons[button])
     what = "%s over %d rows of %s" % (button, rows, workload)
     # The window weighs the run (timing its loops for about 50 ms) before it asks.
     if not wait_for(lambda: question() is not None, 10):
@@ -112,7 +123,7 @@ for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000
     print("%s: asked after %.2f s: %r" % (what, time.time() - pressed, question_text(asked)))
     if "Escape" not in question_text(asked):
         fail("the question does not say that Escape stops the run: %r" % question_text(asked))
-    activate(question_title)
+    activate("^calvora - Uzun")
     key("Return")  # the default answer, "Hayır"
     if not wait_for(lambda: question() is None, 10):
         fail("Return did not close the question")
@@ -123,8 +134,7 @@ for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000
 select_workload("Parça")
 set_rows(1000)
 before = len(memo_lines())
-focus(buttons["Bilgiyi say"])
-key("Return")
+press(buttons["Bilgiyi say"])
 finished = wait_for(lambda: any("Bilgiyi sayıldı" in line for line in memo_lines()[before:]), 120, 0.2)
 if question() is not None:
     fail("a run of 1,000 rows of Parça, under a minute, asked")
@@ -136,11 +146,10 @@ elif not finished:
 set_rows(2500)
 digits_before = hesapla_digits()
 before = len(memo_lines())
-focus(buttons["Bilgiyi say"])
-key("Return")
+press(buttons["Bilgiyi say"])
 if not wait_for(lambda: question() is not None, 10):
     fail("no question before the 100-second run")
-activate(question_title)
+activate("^calvora - Uzun")
 key("alt+e")  # "Evet"
 if not wait_for(lambda: busy(window), 10):
     fail("the window does not report itself busy during the run")
@@ -168,8 +177,7 @@ if digits_before is None or digits_after != digits_before:
 # 3. Three Return presses during one run make one run.
 set_rows(900)
 before = len(memo_lines())
-focus(buttons["Bilgiyi say"])
-key("Return")
+press(buttons["Bilgiyi say"])
 wait_for(lambda: busy(window), 5, 0.01)
 time.sleep(0.5)
 key("Return")
@@ -185,11 +193,10 @@ if len(runs) != 1:
 # 4. Closing the window during a run stops the run and closes the window, at once: the window manager's
 # close (Alt+F4 under openbox) reaches the window while the run lets it handle its events.
 set_rows(2500)
-focus(buttons["Bilgiyi say"])
-key("Return")
+press(buttons["Bilgiyi say"])
 if not wait_for(lambda: question() is not None, 10):
     fail("no question before the run to be closed")
-activate(question_title)
+activate("^calvora - Uzun")
 key("alt+e")
 wait_for(lambda: busy(window), 10)
 time.sleep(2)

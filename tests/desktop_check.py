@@ -32,11 +32,11 @@ def key(*names):
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
 
 
-def activate(title="Form1"):
-    """Has the window manager give the window of that title (calvora's, unless said) the keyboard, as a click
-    on it would."""
-    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % title, "windowactivate",
-                    "--sync"], check=True, timeout=30)
+def activate(title="^Form1$"):
+    """Has the window manager give the window whose title matches (calvora's, unless said) the keyboard, as a
+    click on it would."""
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowactivate", "--sync"],
+                   check=True, timeout=30)
 
 
 def find(root, role, name):
