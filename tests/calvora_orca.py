@@ -87,7 +87,12 @@ wait_for(lambda: text_of(edit1) == "3000", 5)
 button = find(window, "push button", "Bilgiyi say")
 before = press_return_on(button)
 question_title = "calvora - Uzun işlem"
-if wait_for(lambda: any(c is not None and c.name == question_title for c in application), 10):
+def question_open():
+    application.clear_cache()  # the list of windows as it is now, not as this script last saw it
+    return any(c is not None and c.name == question_title for c in application)
+
+
+if wait_for(question_open, 10):
     activate("^calvora - Uzun")
     key("alt+e")
 time.sleep(2)

@@ -1,10 +1,10 @@
 """Long runs of the real calvora, driven by real keys (xdotool) and read over the accessibility bus:
 
 1. A fresh window asks before its first long click (the table of random numbers it opens with): 2,500 rows
-   of Parça by "Bilgiyi say", 250,000 rows of Mekan by "Bilgiyi topla", and 100,000 rows of it unless they
-   run within the minute; the question names Escape, and Return answers its default "Hayır", which leaves
+   of Parça by "Bilgiyi say" and 100,000 rows of Mekan by "Bilgiyi topla" unless they are expected within
+   the minute, 3,500 and 250,000 rows always; the question names Escape, and Return answers its default "Hayır", which leaves
    the memo as it was. A run expected under a minute (1,000 rows of Parça) starts without asking.
-2. Escape during a run of about 100 s (2,500 rows of Parça, "Evet" answered) gives the window back within
+2. Escape during a run of about 100 s (3,300 rows of Parça, "Evet" answered) gives the window back within
    0.2 s: one memo line says the run stopped, Edit3 stays empty, and "Bilgiyi hesapla" then prints the same
    digits as before the run.
 3. Three Return presses on the focused "Bilgiyi say" during one run of a few seconds make one run.
@@ -57,6 +57,7 @@ question_title = "calvora - Uzun işlem"
 
 def question():
     """The question box, if one is open."""
+    application.clear_cache()  # the list of windows as it is now, not as this script last saw it
     for child in application:
         if child is not None and child.getRoleName() in ("alert", "dialog") and child.name == question_title:
             return child
@@ -86,6 +87,7 @@ def select_workload(name):
     radio = find(window, "radio button", name)
     radio.queryAction().doAction(0)
     wait_for(lambda: radio.getState().contains(pyatspi.STATE_CHECKED), 5)
+    time.sleep(1)  # the press clicks 100 ms later, and its handler drops the keys that arrive meanwhile
 
 
 def hesapla_digits():
@@ -96,11 +98,11 @@ def hesapla_digits():
     return next((line for line in lines if len(line) == 28 and line.isdigit()), None)
 
 
-# 1. The first long clicks of the fresh window ask. Mekan's regrouped sums over 100,000 rows take about a
-# minute to three, depending on the machine and its load: they ask, or else are expected within the minute;
-# over 250,000 rows they always ask.
-for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000, "Bilgiyi topla"),
-                               ("Mekan", 250000, "Bilgiyi topla")):
+# 1. The first long clicks of the fresh window ask. Parça's loops over 2,500 rows and Mekan's regrouped sums
+# over 100,000 take about a minute (45 s to 3 min, depending on the machine and its load): they ask, or else
+# are expected within the minute; over 3,500 and 250,000 rows they always ask.
+for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Parça", 3500, "Bilgiyi say"),
+                               ("Mekan", 100000, "Bilgiyi topla"), ("Mekan", 250000, "Bilgiyi topla")):
     select_workload(workload)
     set_rows(rows)
     lines_before = memo_lines()
@@ -109,7 +111,7 @@ for workload, rows, button in (("Parça", 2500, "Bilgiyi say"), ("Mekan", 100000
     what = "%s over %d rows of %s" % (button, rows, workload)
     # The window weighs the run (timing its loops for about 50 ms) before it asks.
     if not wait_for(lambda: question() is not None, 10):
-        if rows == 100000 and wait_for(lambda: not busy(window), 180, 0.2):
+        if rows in (2500, 100000) and wait_for(lambda: not busy(window), 180, 0.2):
             seconds = time.time() - pressed
             print("%s: no question; ran for %.1f s" % (what, seconds))
             # Expected within the minute; the expectation holds to a factor of 3 (long_run_bench), which
@@ -143,7 +145,7 @@ elif not finished:
     fail("the run over 1,000 rows gave no result")
 
 # 2. Escape stops a run of about 100 s.
-set_rows(2500)
+set_rows(3300)
 digits_before = hesapla_digits()
 before = len(memo_lines())
 press(buttons["Bilgiyi say"])
@@ -192,7 +194,7 @@ if len(runs) != 1:
 
 # 4. Closing the window during a run stops the run and closes the window, at once: the window manager's
 # close (Alt+F4 under openbox) reaches the window while the run lets it handle its events.
-set_rows(2500)
+set_rows(3300)
 press(buttons["Bilgiyi say"])
 if not wait_for(lambda: question() is not None, 10):
     fail("no question before the run to be closed")

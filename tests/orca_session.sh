@@ -23,6 +23,7 @@ orcaMissing() {
   command -v speech-dispatcher >/dev/null && [[ -x /usr/lib/speech-dispatcher-modules/sd_generic ]] ||
     missing+=(speech-dispatcher)
   command -v openbox >/dev/null || missing+=(openbox)
+  command -v xprop >/dev/null || missing+=(x11-utils)
   command -v dbus-daemon >/dev/null || missing+=(dbus)
   [[ -x /usr/libexec/at-spi-bus-launcher || -x /usr/lib/at-spi2-core/at-spi-bus-launcher ]] ||
     missing+=(at-spi2-core)
@@ -61,6 +62,12 @@ desktopSessionStart() {
   openbox --sm-disable >"$_orcaDir/openbox.log" 2>&1 &
   _orcaPids+=($!)
   disown $! # orcaSessionStop ends it; the shell need not report how
+  # The window manager is up once it names itself on the root window.
+  local _
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
 }
 
 orcaSessionStart() {
