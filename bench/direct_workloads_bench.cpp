@@ -10,21 +10,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
+#include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "table/direct_workloads.h"
+#include "table/random_fill.h"
+#include "table/summation.h"
+#include "table/workloads.h"
 #include "tests/reference/exact_sums.h"
-#include "window/engine/direct_workloads.h"
-#include "window/engine/random_fill.h"
-#include "window/engine/summation.h"
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::Extended;
-using engine::ValueTable;
+using table::Extended;
+using table::ValueTable;
 
 // The bare loops: each assignment in long double, stored as double, nothing else.
 
@@ -142,7 +145,7 @@ double bareZamanSummed(const ValueTable& m, int x) {
 // The window's pieces the workloads meet: the table after a default random fill, and a shown form with
 // the progress bar whose position the handlers set.
 struct Window {
-  engine::WindowArraysPtr arrays = engine::allocateWindowArrays();
+  window::EngineArraysPtr arrays = window::allocateEngineArrays();
   TForm form{Application};
   TProgressBar* bar = form.add<TProgressBar>("ProgressBar1");
   bool runningSum = true;  // the two Zaman check boxes, both checked
@@ -151,17 +154,18 @@ struct Window {
   Window() {
     bar->setBounds({344, 496, 465, 17});
     form.show();
-    engine::fillRandomRows(arrays->mekan, 20'000, 100000, 1'766'000'000, [](int, const auto&) {});
+    table::fillRandomRows(arrays->mekan, 20'000, 100000, 1'766'000'000, [](int, const auto&) {});
   }
-  engine::ZamanParts parts() const { return {runningSum, product}; }
+  table::ZamanParts parts() const { return {runningSum, product}; }
   auto progress() {
     return [this](int position) { bar->setPosition(position); };
   }
 };
 
-std::unique_ptr<Window> theWindow;  // made in main, once Qt runs
+std::unique_ptr<Window> theWindow;  // made by the first benchmark, once Qt runs
 
 Window& window() {
+  if (!theWindow) theWindow = std::make_unique<Window>();
   return *theWindow;
 }
 
@@ -227,45 +231,42 @@ double power(benchmark::State& state, int loops) {
   return std::pow(static_cast<double>(state.range(0)), loops);
 }
 
-// "Bilgiyi say": X^2, X^3, X^4 and X^4 innermost steps.
-void BM_DirectDalga(benchmark::State& state) {
+// One workload through the table engine's entry, as the buttons run it, against its bare loops; the steps
+// are the sum of X to each of `powers`.
+template <class Bare>
+void measureWorkload(benchmark::State& state, table::Method method, table::Workload workload, Bare bare,
+                     std::initializer_list<int> powers) {
   Window& w = window();
+  double steps = 0;
+  for (const int loops : powers) steps += power(state, loops);
   measure(
-      state, [&](int x) { return engine::dalgaDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareDalga(w.arrays->mekan, x); }, power(state, 2),
-      exactOver(static_cast<int>(state.range(0))).dalga);
+      state,
+      [&](int x) {
+        return table::runWorkload(method, workload, w.arrays->mekan, x, w.parts(), w.progress());
+      },
+      [&](int x) { return bare(w.arrays->mekan, x); }, steps,
+      exactOver(static_cast<int>(state.range(0))).of(workload));
+}
+
+// "Bilgiyi say": X^2, X^3, X^4 and X^4 innermost steps; Zaman with both check boxes checked, the states read
+// on every innermost step.
+void BM_DirectDalga(benchmark::State& state) {
+  measureWorkload(state, table::Method::direct, table::Workload::dalga, bareDalga, {2});
 }
 void BM_DirectParca(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return engine::parcaDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareParca(w.arrays->mekan, x); }, power(state, 3),
-      exactOver(static_cast<int>(state.range(0))).parca);
+  measureWorkload(state, table::Method::direct, table::Workload::parca, bareParca, {3});
 }
 void BM_DirectMekan(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return engine::mekanDirect(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareFourLoops<false>(w.arrays->mekan, x); }, power(state, 4),
-      exactOver(static_cast<int>(state.range(0))).mekan);
+  measureWorkload(state, table::Method::direct, table::Workload::mekan, bareFourLoops<false>, {4});
 }
-// Both check boxes checked: the states read on every innermost step.
 void BM_DirectZaman(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return engine::zamanDirect(w.arrays->mekan, x, w.parts(), w.progress()); },
-      [&](int x) { return bareFourLoops<true>(w.arrays->mekan, x); }, power(state, 4),
-      exactOver(static_cast<int>(state.range(0))).of(engine::Workload::zaman));
+  measureWorkload(state, table::Method::direct, table::Workload::zaman, bareFourLoops<true>, {4});
 }
 
 // "Bilgiyi topla": 2·X^2 steps for Parça and Mekan, X^2 + X^3 for Zaman with both parts; and Mekan's first
 // pass alone, X^2 steps each setting the position.
 void BM_SummedParca(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return engine::parcaSummed(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareParcaSummed(w.arrays->mekan, x); }, 2 * power(state, 2),
-      exactOver(static_cast<int>(state.range(0))).parca);
+  measureWorkload(state, table::Method::summed, table::Workload::parca, bareParcaSummed, {2, 2});
 }
 void BM_SummedMekanFirstPass(benchmark::State& state) {
   Window& w = window();
@@ -274,26 +275,18 @@ void BM_SummedMekanFirstPass(benchmark::State& state) {
       [&](int x) {
         const double xd = x;
         const auto progress = w.progress();
-        return engine::scaledProductPass(
+        return table::scaledProductPass(
             w.arrays->mekan, x, static_cast<double>(Extended{xd} * xd), 1, 0, [&](int k) { progress(k / 2); },
-            engine::noProgress);
+            table::noProgress);
       },
       [&](int x) { return bareMekanFirstPass(w.arrays->mekan, x); }, power(state, 2),
       exactOver(static_cast<int>(state.range(0))).zamanProduct);
 }
 void BM_SummedMekan(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return engine::mekanSummed(w.arrays->mekan, x, w.progress()); },
-      [&](int x) { return bareMekanSummed(w.arrays->mekan, x); }, 2 * power(state, 2),
-      exactOver(static_cast<int>(state.range(0))).mekan);
+  measureWorkload(state, table::Method::summed, table::Workload::mekan, bareMekanSummed, {2, 2});
 }
 void BM_SummedZaman(benchmark::State& state) {
-  Window& w = window();
-  measure(
-      state, [&](int x) { return engine::zamanSummed(w.arrays->mekan, x, w.parts(), w.progress()); },
-      [&](int x) { return bareZamanSummed(w.arrays->mekan, x); }, power(state, 2) + power(state, 3),
-      exactOver(static_cast<int>(state.range(0))).of(engine::Workload::zaman));
+  measureWorkload(state, table::Method::summed, table::Workload::zaman, bareZamanSummed, {2, 3});
 }
 
 BENCHMARK(BM_DirectDalga)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -308,14 +301,5 @@ BENCHMARK(BM_SummedZaman)->Arg(500)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  theWindow = std::make_unique<Window>();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  theWindow.reset();
-  Application->Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv, [] { theWindow.reset(); });
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "window/form1.h"
 
@@ -46,7 +47,7 @@ double median(std::vector<double> values) {
 
 enum Workload { dalga, parca, mekan, zaman };
 
-struct Handler {
+struct Button {
   const char* name;
   void (TForm1::*click)(TObject*);
   TButton* TForm1::*button;
@@ -86,7 +87,7 @@ double noSteps(Workload, double) {
   return 0;
 }
 
-const Handler handlers[] = {
+const Button handlers[] = {
     {"say", &TForm1::Button2Click, &TForm1::Button2, directSteps},
     {"oku", &TForm1::Button3Click, &TForm1::Button3, residueSteps},
     {"topla", &TForm1::Button5Click, &TForm1::Button5, summationSteps},
@@ -138,23 +139,18 @@ int main(int argc, char** argv) {
     }
   }
 
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
+  startHeadless(argc, argv, false);
   // The window asks before a click it expects to take longer than a minute; the driver has already decided
   // to measure it (its own prediction keeps within the limit), so the answer is "Evet".
   Application->messageBoxAnswerer = [](const std::string&, const std::string&, int) { return IDYES; };
-  auto form = std::make_unique<TForm1>(Application);
-  form->runOnCreate();
-  form->Edit1->setText("2000000");
-  form->Button1Click(form->Button1);
+  auto form = filledWindow();
   TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
                                   form->RadioButton3};
   void (TForm1::*const radioClicks[])(TObject*) = {&TForm1::RadioButton4Click, &TForm1::RadioButton1Click,
                                                    &TForm1::RadioButton2Click, &TForm1::RadioButton3Click};
 
   std::printf("# workload %s; HANDLER X SECONDS WALL_SECONDS STEPS\n", workloadNames[workload]);
-  for (const Handler& handler : handlers) {
+  for (const Button& handler : handlers) {
     // One click first, not measured: it maps the pages of the arrays that the handler writes (the first
     // click of "Bilgiyi oku" maps 2 MB pages for the residues of all 18 moduli), a cost paid once per run of
     // the program that would otherwise stand for the time of some X. A handler whose loops count no steps

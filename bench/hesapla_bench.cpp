@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "residue/histogram.h"
 #include "residue/histogram_workloads.h"
@@ -26,6 +27,7 @@
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/reduced_table.h"
 #include "tests/reference/residue_numbers.h"
+#include "tests/window_fixture.h"
 #include "window/form1.h"
 
 extern char** environ;
@@ -68,13 +70,8 @@ const char* const workloadNames[] = {"dalga", "parca", "mekan", "zaman"};
 // and prints the times of the clicks in ms; checks the last digit line against the exact value. Exit status
 // 0 when it agrees, 2 when not.
 [[noreturn]] void clickDriver(int argc, char** argv, int workload) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  auto form = std::make_unique<TForm1>(Application);
-  form->runOnCreate();
-  form->Edit1->setText("2000000");
-  form->Button1Click(form->Button1);
+  startHeadless(argc, argv, false);
+  auto form = filledWindow();
   TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
                                   form->RadioButton3};
   radios[workload]->setChecked(true);
@@ -89,8 +86,9 @@ const char* const workloadNames[] = {"dalga", "parca", "mekan", "zaman"};
     times[click] = millisecondsSince(start);
     cpu[click] = processCpuMs() - cpuStart;
   }
-  const reference::cpp_int expected = reference::exactSumsByClosedForms({form->mekan, engine::rowCap})
-                                          .of(static_cast<engine::Workload>(workload));
+  const reference::cpp_int expected =
+      reference::exactSumsByClosedForms({WindowAccess::arrays(*form).mekan, table::rowCap})
+          .of(static_cast<table::Workload>(workload));
   const auto& lines = form->Memo1->lines().all();
   const bool exact = Application->shownErrors().empty() && lines.size() >= 3 &&
                      lines[lines.size() - 3] == reference::digitLineOf(expected);
@@ -171,34 +169,33 @@ BENCHMARK(BM_HesaplaClicks)->DenseRange(0, 3)->Iterations(7)->UseManualTime()->U
 
 // The parts of a click on pages already written, in one process over one table of 2,000,000 random rows.
 struct Split {
-  Split() : arrays(engine::allocateWindowArrays()) {
-    residue::buildPrimeTable(arrays->primes);
-    residue::buildModTables(arrays->primes, arrays->mulTable, arrays->addTable, arrays->subTable);
+  Split() : arrays(window::allocateEngineArrays()) {
+    residue::buildPrimeTable(arrays->residue.primes);
+    residue::buildModTables(arrays->residue.primes, arrays->residue.mulTable, arrays->residue.addTable,
+                            arrays->residue.subTable);
     std::mt19937 random(1);
-    for (int r = 0; r < engine::rowCap; ++r) {
-      for (int c = 0; c < engine::columns; ++c)
+    for (int r = 0; r < table::rowCap; ++r) {
+      for (int c = 0; c < table::columns; ++c)
         arrays->mekan[r][c] = static_cast<std::int32_t>(random() % 100'000);
     }
-    counts = std::make_unique<engine::RowCounts>(arrays->primes, engine::CountKeys::rowClass);
-    pairs = std::make_unique<engine::RowCounts>(arrays->primes, engine::CountKeys::columnPairs);
-    engine::reduceAndCountRows(arrays->mekan, engine::rowCap, arrays->primes, arrays->residues, *counts);
-    engine::storeResidueCounts(*counts, arrays->residueCounts);
-    exact = reference::exactSumsByClosedForms({arrays->mekan, engine::rowCap});
+    counts = std::make_unique<residue::RowCounts>(arrays->residue.primes, residue::CountKeys::rowClass);
+    pairs = std::make_unique<residue::RowCounts>(arrays->residue.primes, residue::CountKeys::columnPairs);
+    residue::reduceAndCountRows(arrays->mekan, table::rowCap, arrays->residue.primes,
+                                arrays->residue.residues, *counts);
+    residue::storeResidueCounts(*counts, arrays->residue.residueCounts);
+    exact = reference::exactSumsByClosedForms({arrays->mekan, table::rowCap});
   }
-  engine::HistogramArrays view() {
-    engine::WindowArrays& a = *arrays;
-    return {a.mekan,    a.primes,        a.mulTable,         a.addTable,      a.subTable,
-            a.residues, a.residueCounts, a.rowResidueCounts, a.rowResidueWork};
-  }
-  engine::WindowArraysPtr arrays;
-  std::unique_ptr<engine::RowCounts> counts;  // by row class
-  std::unique_ptr<engine::RowCounts> pairs;   // by column pairs
+  residue::HistogramArrays view() { return residue::HistogramArrays::of(arrays->mekan, arrays->residue); }
+  window::EngineArraysPtr arrays;
+  std::unique_ptr<residue::RowCounts> counts;  // by row class
+  std::unique_ptr<residue::RowCounts> pairs;   // by column pairs
   reference::ExactSums exact;
 
   // Whether the residues and the histogram left by the last reduction agree with plain `%` and counting.
   bool reductionIsExact() const {
-    return reference::residuesMatchPlainMod(arrays->mekan, engine::rowCap, arrays->residues) &&
-           reference::residueCountsMatchPlainCount(arrays->mekan, engine::rowCap, arrays->residueCounts);
+    return reference::residuesMatchPlainMod(arrays->mekan, table::rowCap, arrays->residue.residues) &&
+           reference::residueCountsMatchPlainCount(arrays->mekan, table::rowCap,
+                                                   arrays->residue.residueCounts);
   }
   // Whether sums[u] is value mod primes[u] for u = 2..19.
   static bool residuesAre(const std::int32_t sums[], const reference::cpp_int& value) {
@@ -217,12 +214,13 @@ Split& split() {
 // rest), and the residue histogram taken from the counts.
 void BM_ReduceAndCount(benchmark::State& state) {
   Split& s = split();
-  engine::RowCounts& counts = state.range(0) == 0 ? *s.counts : *s.pairs;
+  residue::RowCounts& counts = state.range(0) == 0 ? *s.counts : *s.pairs;
   state.SetLabel(state.range(0) == 0 ? "by row class" : "by column pairs");
   CpuCounter cpu(state);
   for (auto _ : state) {
-    engine::reduceAndCountRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues, counts);
-    engine::storeResidueCounts(counts, s.arrays->residueCounts);
+    residue::reduceAndCountRows(s.arrays->mekan, table::rowCap, s.arrays->residue.primes,
+                                s.arrays->residue.residues, counts);
+    residue::storeResidueCounts(counts, s.arrays->residue.residueCounts);
   }
   if (!s.reductionIsExact())
     state.SkipWithError("the reduction or the histogram differs from plain % and counting");
@@ -233,8 +231,8 @@ void BM_ReduceOnly(benchmark::State& state) {
   Split& s = split();
   CpuCounter cpu(state);
   for (auto _ : state)
-    engine::reduceRows(s.arrays->mekan, engine::rowCap, s.arrays->primes, s.arrays->residues);
-  if (!reference::residuesMatchPlainMod(s.arrays->mekan, engine::rowCap, s.arrays->residues))
+    residue::reduceRows(s.arrays->mekan, table::rowCap, s.arrays->residue.primes, s.arrays->residue.residues);
+  if (!reference::residuesMatchPlainMod(s.arrays->mekan, table::rowCap, s.arrays->residue.residues))
     state.SkipWithError("the reduction differs from plain %");
 }
 BENCHMARK(BM_ReduceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -242,14 +240,14 @@ BENCHMARK(BM_ReduceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The evaluation of one workload (Zaman: its product part) for the 18 moduli.
 void BM_Evaluation(benchmark::State& state) {
   Split& s = split();
-  const auto workload = static_cast<engine::Workload>(state.range(0));
+  const auto workload = static_cast<table::Workload>(state.range(0));
   state.SetLabel(workloadNames[state.range(0)]);
-  const engine::HistogramArrays arrays = s.view();
+  const residue::HistogramArrays arrays = s.view();
   CpuCounter cpu(state);
   std::int32_t residues[residue::workingBound] = {};
   for (auto _ : state) {
     for (int u = 2; u < residue::workingBound; ++u)
-      residues[u] = engine::histogramResidue(workload, u, arrays);
+      residues[u] = residue::histogramResidue(workload, u, arrays);
     benchmark::DoNotOptimize(residues);
   }
   if (!Split::residuesAre(residues, s.exact.of(workload, {false, true})))
@@ -259,13 +257,13 @@ BENCHMARK(BM_Evaluation)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_RunningSumPart(benchmark::State& state) {
   Split& s = split();
-  engine::WindowArrays& a = *s.arrays;
+  window::EngineArrays& a = *s.arrays;
   CpuCounter cpu(state);
   std::int32_t sums[residue::workingBound] = {};
   for (auto _ : state) {
     std::fill(std::begin(sums), std::end(sums), 0);
-    engine::addRunningSumPart(engine::rowCap, *s.counts, a.primes, a.rowResidueCounts, a.rowResidueWork, sums,
-                              [](int) {});
+    residue::addRunningSumPart(table::rowCap, *s.counts, a.residue.primes, a.residue.rowResidueCounts,
+                               a.residue.rowResidueWork, sums, [](int) {});
     benchmark::DoNotOptimize(sums);
   }
   if (!Split::residuesAre(sums, s.exact.zamanRunning))

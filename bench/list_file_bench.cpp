@@ -1,21 +1,30 @@
 // The list file and the full listing at X = 2,000,000, timed through the handlers: "Listeyi doldur" with
-// the resident memory it adds and its views scrolled to the last line, "Dosya yaz" and "Dosya oku".
+// the resident memory it adds and its views scrolled to the last line, beside lazy QListViews showing the
+// same lines; "Dosya yaz" and "Dosya oku".
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QAbstractListModel>
 #include <QListView>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/window_bench_main.h"
+#include "files/list_file_name.h"
 #include "platform/application.h"
-#include "window/engine/list_file.h"
+#include "platform/list_view.h"
+#include "table/list_file.h"
+#include "tests/window_fixture.h"
 #include "window/form1.h"
 
 namespace {
@@ -55,11 +64,11 @@ std::unique_ptr<TForm1> filledWindow() {
 
 // The list file of rows 0..rowCount-1 written plainly: each value by std::to_string, a tab between values,
 // "\n" after each row.
-std::string plainListFile(const engine::ValueTable& mekan, int rowCount) {
+std::string plainListFile(const table::ValueTable& mekan, int rowCount) {
   std::string text;
   for (int r = 0; r < rowCount; ++r) {
-    for (int c = 0; c < engine::columns; ++c)
-      text += std::to_string(mekan[r][c]) + (c + 1 < engine::columns ? "\t" : "\n");
+    for (int c = 0; c < table::columns; ++c)
+      text += std::to_string(mekan[r][c]) + (c + 1 < table::columns ? "\t" : "\n");
   }
   return text;
 }
@@ -88,53 +97,172 @@ class WorkingFolder {
   std::filesystem::path path_;
 };
 
-// "Listeyi doldur" after a fill of 2,000,000 rows: 8,000,000 lines, then the views catch up and scroll
-// to the last line. Each run has a fresh window, so its lists start as after start-up.
+// The plain way to show the same lines, the reference for "Listeyi doldur": a model that keeps each line's
+// two numbers and formats a line when the view asks, under a QListView with uniform item sizes, all new lines
+// published with one insertion. Its numbers are kept in a vector touched in full before the timing, as the
+// window keeps its arrays; its resident growth counts that vector, as the click's counts the lines it adds.
+class LazyLinesModel : public QAbstractListModel {
+ public:
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    const auto& [number, value] = lines_[static_cast<std::size_t>(index.row())];
+    return QString::number(number) + QStringLiteral(" : ") + QString::number(value);
+  }
+  void touch(std::size_t lines) {
+    lines_.resize(lines);
+    lines_.clear();
+  }
+  // Lines "<i> : <mekan[i][column]>" for i in 0..count-1.
+  void append(const table::ValueTable& mekan, int column, int count) {
+    const int rows = static_cast<int>(lines_.size());
+    for (int i = 0; i < count; ++i) lines_.emplace_back(i, mekan[i][column]);
+    beginInsertRows(QModelIndex(), rows, rows + count - 1);
+    endInsertRows();
+  }
+
+ private:
+  std::vector<std::pair<std::int32_t, std::int32_t>> lines_;
+};
+
+// Four QListViews over lazy models, placed and shown as the window's list boxes (the fourth hidden).
+struct LazyListViews {
+  QWidget window;
+  LazyLinesModel models[table::columns];
+  QListView* views[table::columns];
+
+  explicit LazyListViews(const TForm1& form) {
+    const TListBox* const boxes[] = {form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4};
+    window.resize(form.widget()->size());
+    for (int c = 0; c < table::columns; ++c) {
+      views[c] = new QListView(&window);
+      views[c]->setUniformItemSizes(true);
+      views[c]->setGeometry(boxes[c]->widget()->geometry());
+      views[c]->setModel(&models[c]);
+      views[c]->setVisible(boxes[c]->visible());
+    }
+    window.show();
+  }
+  ~LazyListViews() {
+    for (QListView* view : views) delete view;  // before the models
+  }
+};
+
+// Milliseconds since `start`.
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::array<TListBox*, table::columns> listBoxes(const TForm1& form) {
+  return {form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4};
+}
+
+void scrollToLastLines(const TForm1& form) {
+  for (TListBox* box : listBoxes(form)) {
+    if (box->visible()) box->view()->scrollToBottom();
+  }
+}
+
+// Whether every box holds its earlier lines and then rows 0..rowCap-1 of its column, and every box shown
+// shows them all and is scrolled to its last line; else the fault.
+bool allListed(TForm1& form, std::size_t listedBefore, std::string& fault) {
+  for (int c = 0; c < table::columns; ++c) {
+    TListBox* box = listBoxes(form)[c];
+    const ListLinesView* view = box->view();
+    const std::size_t lines = box->items().count();
+    // A hidden box shows no lines until it is shown.
+    const int shown = box->visible() ? static_cast<int>(lines) : 0;
+    if (lines != listedBefore + table::rowCap || view->rowCount() != shown) {
+      fault = "the list boxes do not hold every line";
+      return false;
+    }
+    const int lastRow = table::rowCap - 1;
+    if (box->items()[lines - 1] !=
+        std::to_string(lastRow) + " : " + std::to_string(WindowAccess::arrays(form).mekan[lastRow][c])) {
+      fault = "the last line differs from the one formatted plainly";
+      return false;
+    }
+    const QScrollBar* bar = view->verticalScrollBar();
+    if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum() ||
+                           !view->viewport()->rect().contains(view->rowRect(shown - 1)) ||
+                           view->lineText(shown - 1).toStdString() != box->items()[lines - 1])) {
+      fault = "a view is not scrolled to its last line";
+      return false;
+    }
+  }
+  return true;
+}
+
+// "Listeyi doldur" after a fill of 2,000,000 rows: 8,000,000 lines, then the views catch up and scroll to the
+// last line; and beside it, in the same iterations, the same lines appended to the lazy QListViews. Each run
+// has a fresh window, so its lists start as after start-up, with the lines of the fill. The benchmark's time
+// is the click's; counters: the medians and the slowest of each, ratio (of the medians, click / reference;
+// the goal is at most 0.25), and the resident growth of each (the goal for the click is at most 70 MB).
 void BM_ListeyiDoldurClick(benchmark::State& state) {
+  std::vector<double> ours, reference;
   long grown = 0;
   long peak = 0;
+  long referenceGrown = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     auto form = filledWindow();
-    TListBox* const boxes[] = {form->ListBox1, form->ListBox2, form->ListBox3, form->ListBox4};
     const std::size_t listedBefore = form->ListBox1->items().count();
     resetPeakResident();
-    const long before = statusKb("VmRSS");
-    state.ResumeTiming();
-
+    long before = statusKb("VmRSS");
+    auto start = std::chrono::steady_clock::now();
     form->Button8Click(nullptr);
     Application->ProcessMessages();
-    for (TListBox* box : boxes) {
-      if (box->visible()) static_cast<QListView*>(box->widget())->scrollToBottom();
-    }
+    scrollToLastLines(*form);
     Application->ProcessMessages();
-
-    state.PauseTiming();
+    ours.push_back(msSince(start));
     grown = statusKb("VmRSS") - before;
     peak = statusKb("VmHWM") - before;
-    for (int c = 0; c < engine::columns; ++c) {
-      TListBox* box = boxes[c];
-      auto* view = static_cast<QListView*>(box->widget());
-      const std::size_t lines = box->items().count();
-      // A hidden box shows no lines until it is shown.
-      const int shown = box->visible() ? static_cast<int>(lines) : 0;
-      if (lines != listedBefore + engine::rowCap || view->model()->rowCount() != shown)
-        state.SkipWithError("the list boxes do not hold every line");
-      const int lastRow = engine::rowCap - 1;
-      if (lines > 0 && box->items()[lines - 1] !=
-                           std::to_string(lastRow) + " : " + std::to_string(form->mekan[lastRow][c]))
-        state.SkipWithError("the last line differs from the one formatted plainly");
-      const QScrollBar* bar = view->verticalScrollBar();
-      if (box->visible() && (bar->maximum() == 0 || bar->value() != bar->maximum()))
-        state.SkipWithError("a view is not scrolled to its last line");
+    state.SetIterationTime(ours.back() / 1000);
+    std::string fault;
+    if (!allListed(*form, listedBefore, fault)) state.SkipWithError(fault.c_str());
+
+    // The reference, holding the same lines before.
+    LazyListViews lazy(*form);
+    Application->ProcessMessages();
+    before = statusKb("VmRSS");  // its growth counts its lines, as the click's does
+    for (int c = 0; c < table::columns; ++c) {
+      lazy.models[c].touch(listedBefore + table::rowCap);
+      lazy.models[c].append(WindowAccess::arrays(*form).mekan, c, static_cast<int>(listedBefore));
     }
-    form.reset();
-    state.ResumeTiming();
+    Application->ProcessMessages();
+    start = std::chrono::steady_clock::now();
+    for (int c = 0; c < table::columns; ++c)
+      lazy.models[c].append(WindowAccess::arrays(*form).mekan, c, table::rowCap);
+    Application->ProcessMessages();
+    for (QListView* view : lazy.views) {
+      if (view->isVisible()) view->scrollToBottom();
+    }
+    Application->ProcessMessages();
+    reference.push_back(msSince(start));
+    referenceGrown = statusKb("VmRSS") - before;
+    const QListView* shown = lazy.views[0];
+    const int lastRow = table::rowCap - 1;
+    if (shown->model()->rowCount() != static_cast<int>(listedBefore) + table::rowCap ||
+        shown->model()->index(shown->model()->rowCount() - 1, 0).data().toString().toStdString() !=
+            std::to_string(lastRow) + " : " + std::to_string(WindowAccess::arrays(*form).mekan[lastRow][0]) ||
+        shown->verticalScrollBar()->value() != shown->verticalScrollBar()->maximum())
+      state.SkipWithError("the reference views do not show every line");
   }
+  std::sort(ours.begin(), ours.end());
+  std::sort(reference.begin(), reference.end());
+  const double oursMedian = ours[ours.size() / 2];
+  const double referenceMedian = reference[reference.size() / 2];
+  state.counters["median_ms"] = oursMedian;
+  state.counters["max_ms"] = ours.back();
+  state.counters["reference_ms"] = referenceMedian;
+  state.counters["reference_max_ms"] = reference.back();
+  state.counters["ratio"] = oursMedian / referenceMedian;
   state.counters["resident_growth_MB"] = static_cast<double>(grown) / 1024.0;
   state.counters["peak_growth_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["reference_growth_MB"] = static_cast<double>(referenceGrown) / 1024.0;
 }
-BENCHMARK(BM_ListeyiDoldurClick)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListeyiDoldurClick)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // "Dosya yaz" of 2,000,000 random rows, replacing the file of the run before; the file is the one written
 // plainly.
@@ -142,8 +270,8 @@ void BM_DosyaYazClick(benchmark::State& state) {
   const WorkingFolder folder;
   auto form = filledWindow();
   for (auto _ : state) form->Button6Click(nullptr);
-  const std::string written = fileContent(engine::listFileName);
-  if (written != plainListFile(form->mekan, engine::rowCap))
+  const std::string written = fileContent(files::listFileName);
+  if (written != plainListFile(WindowAccess::arrays(*form).mekan, table::rowCap))
     state.SkipWithError("the file differs from the rows written plainly");
   state.counters["file_MB"] = static_cast<double>(written.size()) / (1 << 20);
 }
@@ -154,15 +282,17 @@ void BM_DosyaOkuClick(benchmark::State& state) {
   const WorkingFolder folder;
   auto form = filledWindow();
   form->Button6Click(nullptr);
-  const std::vector<std::int32_t> written(&form->mekan[0][0], &form->mekan[engine::rowCap][0]);
+  const std::vector<std::int32_t> written(&WindowAccess::arrays(*form).mekan[0][0],
+                                          &WindowAccess::arrays(*form).mekan[table::rowCap][0]);
   for (auto _ : state) {
     form->Edit1->setText("0");
     form->Button7Click(nullptr);
   }
-  if (form->Edit1->text() != rowCount || !std::equal(written.begin(), written.end(), &form->mekan[0][0]))
+  if (form->Edit1->text() != rowCount ||
+      !std::equal(written.begin(), written.end(), &WindowAccess::arrays(*form).mekan[0][0]))
     state.SkipWithError("the table read back differs from the one written");
   state.counters["file_MB"] =
-      static_cast<double>(std::filesystem::file_size(engine::listFileName)) / (1 << 20);
+      static_cast<double>(std::filesystem::file_size(files::listFileName)) / (1 << 20);
 }
 BENCHMARK(BM_DosyaOkuClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -188,12 +318,5 @@ BENCHMARK(BM_DosyaOkuClickInFreshWindow)->Iterations(3)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application->Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "platform/application.h"
-#include "window/engine/run_cost.h"
+#include "tests/window_fixture.h"
+#include "window/button_costs.h"
 #include "window/form1.h"
 
 namespace {
 
-using engine::Handler;
-using engine::Workload;
+using table::Workload;
+using window::Button;
 
 constexpr double targetSeconds = 7;
 constexpr double allowedFactor = 3;
@@ -34,7 +35,7 @@ void makeForm() {
   Application->messageBoxAnswerer = [](const std::string&, const std::string&, int) { return IDYES; };
 }
 
-void select(Workload workload, engine::ZamanChoice zaman) {
+void select(Workload workload, window::ZamanChoice zaman) {
   TRadioButton* const radios[] = {form->RadioButton4, form->RadioButton1, form->RadioButton2,
                                   form->RadioButton3};
   radios[static_cast<int>(workload)]->setChecked(true);
@@ -42,13 +43,14 @@ void select(Workload workload, engine::ZamanChoice zaman) {
   form->CheckBox2->setChecked(zaman.product);
 }
 
-double expectedSeconds(Handler handler, Workload workload, int rows, engine::ZamanChoice zaman) {
-  return form->runCosts.expectedSecondsOver(engine::innermostSteps(handler, workload, rows, zaman), 0)
+double expectedSeconds(Button handler, Workload workload, int rows, window::ZamanChoice zaman) {
+  return WindowAccess::buttonCosts(*form)
+      .expectedSecondsOver(window::innermostSteps(handler, workload, rows, zaman), 0)
       .value_or(0);
 }
 
 // The row count whose expected run time is closest to the target.
-int rowsFor(Handler handler, Workload workload, engine::ZamanChoice zaman) {
+int rowsFor(Button handler, Workload workload, window::ZamanChoice zaman) {
   int low = 1, high = 200'000;  // expected(low) below the target, expected(high) at or above it
   while (high - low > 1) {
     const int middle = low + (high - low) / 2;
@@ -57,8 +59,8 @@ int rowsFor(Handler handler, Workload workload, engine::ZamanChoice zaman) {
   return high;
 }
 
-void BM_ExpectedAgainstReal(benchmark::State& state, Handler handler, Workload workload,
-                            engine::ZamanChoice zaman) {
+void BM_ExpectedAgainstReal(benchmark::State& state, Button handler, Workload workload,
+                            window::ZamanChoice zaman) {
   if (!form) makeForm();
   select(workload, zaman);
   const int rows = rowsFor(handler, workload, zaman);
@@ -68,13 +70,13 @@ void BM_ExpectedAgainstReal(benchmark::State& state, Handler handler, Workload w
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     switch (handler) {
-      case Handler::count:
+      case Button::count:
         form->Button2Click(form->Button2);
         break;
-      case Handler::read:
+      case Button::read:
         form->Button3Click(form->Button3);
         break;
-      case Handler::sum:
+      case Button::sum:
         form->Button5Click(form->Button5);
         break;
     }
@@ -92,13 +94,13 @@ void BM_ExpectedAgainstReal(benchmark::State& state, Handler handler, Workload w
   }
 }
 
-constexpr engine::ZamanChoice both{true, true}, runningSum{true, false}, product{false, true},
+constexpr window::ZamanChoice both{true, true}, runningSum{true, false}, product{false, true},
     neither{false, false};
 
-#define CALVORA_RUN(name, handler, workload, zaman)                                            \
-  BENCHMARK_CAPTURE(BM_ExpectedAgainstReal, name, Handler::handler, Workload::workload, zaman) \
-      ->Iterations(1)                                                                          \
-      ->UseManualTime()                                                                        \
+#define CALVORA_RUN(name, handler, workload, zaman)                                           \
+  BENCHMARK_CAPTURE(BM_ExpectedAgainstReal, name, Button::handler, Workload::workload, zaman) \
+      ->Iterations(1)                                                                         \
+      ->UseManualTime()                                                                       \
       ->Unit(benchmark::kSecond)
 
 CALVORA_RUN(say_dalga, count, dalga, both);

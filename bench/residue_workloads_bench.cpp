@@ -19,40 +19,41 @@
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
 #include "residue/residue_workloads.h"
+#include "table/workload.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/reduced_table.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine/window_block.h"
-#include "window/engine/workload.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::ResidueVector;
-using engine::WindowArrays;
-using engine::Workload;
+using residue::ResidueVector;
 using residue::workingBound;
+using table::Workload;
+using window::EngineArrays;
 
 // The window's arrays with the tables built and rows 0..rows-1 of full 32-bit random values.
-engine::WindowArraysPtr filledArrays(int rows) {
-  auto arrays = engine::allocateWindowArrays();
-  residue::buildPrimeTable(arrays->primes);
-  residue::buildModTables(arrays->primes, arrays->mulTable, arrays->addTable, arrays->subTable);
+window::EngineArraysPtr filledArrays(int rows) {
+  auto arrays = window::allocateEngineArrays();
+  residue::buildPrimeTable(arrays->residue.primes);
+  residue::buildModTables(arrays->residue.primes, arrays->residue.mulTable, arrays->residue.addTable,
+                          arrays->residue.subTable);
   std::mt19937 random(12345);
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < engine::columns; ++c) arrays->mekan[r][c] = static_cast<std::int32_t>(random());
+    for (int c = 0; c < table::columns; ++c) arrays->mekan[r][c] = static_cast<std::int32_t>(random());
   }
   return arrays;
 }
 
-engine::ResidueLookups lookups(const WindowArrays& a) {
-  return {a.residues, a.primes, a.mulTable, a.addTable, a.subTable};
+residue::ResidueLookups lookups(const EngineArrays& a) {
+  return residue::ResidueLookups::of(a.residue);
 }
 
 // The bare loops: the same lookups over the same arrays, with nothing around them. Residues in work are
 // unsigned 32-bit values, as in the workloads: an index then needs no sign extension. The tables are reached
 // through the same references as the workloads', so neither loop knows their addresses at compile time.
 using Residue = std::uint32_t;
-ResidueVector bareParca(const engine::ResidueLookups& w, int n) {
+ResidueVector bareParca(const residue::ResidueLookups& w, int n) {
   ResidueVector result{};
   for (int q = 2; q < workingBound; ++q) {
     const std::int32_t p = w.primes[q];
@@ -71,7 +72,7 @@ ResidueVector bareParca(const engine::ResidueLookups& w, int n) {
 }
 
 template <bool running>
-ResidueVector bareFourLoops(const engine::ResidueLookups& w, int n) {
+ResidueVector bareFourLoops(const residue::ResidueLookups& w, int n) {
   ResidueVector result{};
   for (int q = 2; q < workingBound; ++q) {
     const std::int32_t* r0 = w.residues.column(q, 0);
@@ -98,19 +99,19 @@ ResidueVector bareFourLoops(const engine::ResidueLookups& w, int n) {
   return result;
 }
 
-ResidueVector kernel(Workload workload, const WindowArrays& w, int n) {
+ResidueVector kernel(Workload workload, const EngineArrays& w, int n) {
   ResidueVector result{};
   int positions = 0;  // stands for the progress bar
-  const engine::ModulusProgress progress = [&positions](int) { ++positions; };
+  const residue::ModulusProgress progress = [&positions](int) { ++positions; };
   switch (workload) {
     case Workload::parca:
-      engine::parcaResidues(lookups(w), n, result, progress);
+      residue::parcaResidues(lookups(w), n, result, progress);
       break;
     case Workload::mekan:
-      engine::mekanResidues(lookups(w), n, result, progress);
+      residue::mekanResidues(lookups(w), n, result, progress);
       break;
     case Workload::zaman:
-      engine::zamanResidues(lookups(w), n, result, progress);
+      residue::zamanResidues(lookups(w), n, result, progress);
       break;
     case Workload::dalga:  // read in doubles: no residue loops
       std::abort();
@@ -127,10 +128,10 @@ double threadSeconds() {
 }
 
 void measure(benchmark::State& state, Workload workload,
-             ResidueVector (*bare)(const engine::ResidueLookups&, int), int loops) {
+             ResidueVector (*bare)(const residue::ResidueLookups&, int), int loops) {
   const int n = static_cast<int>(state.range(0));
   const auto arrays = filledArrays(n);
-  engine::reduceRows(arrays->mekan, n, arrays->primes, arrays->residues);
+  residue::reduceRows(arrays->mekan, n, arrays->residue.primes, arrays->residue.residues);
   const double steps = (workingBound - 2) * std::pow(static_cast<double>(n), loops);
   const reference::cpp_int exact = reference::exactSumsByClosedForms({arrays->mekan, n}).of(workload);
   ResidueVector exactResidues{};
@@ -182,19 +183,19 @@ void BM_ReduceRows(benchmark::State& state) {
   const auto arrays = filledArrays(n);
   const auto firstStart = Clock::now();
   const double firstCpuStart = threadSeconds();
-  engine::reduceRows(arrays->mekan, n, arrays->primes, arrays->residues);
+  residue::reduceRows(arrays->mekan, n, arrays->residue.primes, arrays->residue.residues);
   const double firstCpu = threadSeconds() - firstCpuStart;
   const std::chrono::duration<double> first = Clock::now() - firstStart;
   for (auto _ : state) {
-    engine::reduceRows(arrays->mekan, n, arrays->primes, arrays->residues);
+    residue::reduceRows(arrays->mekan, n, arrays->residue.primes, arrays->residue.residues);
     benchmark::ClobberMemory();
   }
-  if (!reference::residuesMatchPlainMod(arrays->mekan, n, arrays->residues))
+  if (!reference::residuesMatchPlainMod(arrays->mekan, n, arrays->residue.residues))
     state.SkipWithError("the reduction differs from plain %");
   state.counters["first_s"] = first.count();
   state.counters["first_cpu_s"] = firstCpu;
   state.counters["ns_per_value"] =  // CPU time per reduced value
-      benchmark::Counter(static_cast<double>(n) * engine::columns * (workingBound - 2),
+      benchmark::Counter(static_cast<double>(n) * table::columns * (workingBound - 2),
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 

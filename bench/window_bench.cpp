@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QListView>
 #include <QScrollBar>
 #include <QWidget>
 #include <chrono>
@@ -22,9 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/window_bench_main.h"
 #include "platform/application.h"
 #include "platform/list_lines.h"
-#include "window/engine/random_fill.h"
+#include "platform/list_view.h"
+#include "table/random_fill.h"
 #include "window/form1.h"
 
 extern char** environ;
@@ -159,7 +160,7 @@ void BM_ResidentMemoryAfterStart(benchmark::State& state) {
   }
   if (settled <= 0) state.SkipWithError("calvora was not running when its memory was read");
   state.counters["resident_MB"] = static_cast<double>(settled) / 1024.0;
-  state.counters["arrays_MB"] = static_cast<double>(sizeof(engine::WindowArrays)) / (1 << 20);
+  state.counters["arrays_MB"] = static_cast<double>(sizeof(window::EngineArrays)) / (1 << 20);
 }
 BENCHMARK(BM_ResidentMemoryAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -170,7 +171,7 @@ void BM_ListBoxAppend(benchmark::State& state) {
   TListBox* box = form.add<TListBox>("ListBox");
   box->setBounds({0, 0, 89, 441});
   form.show();
-  auto* view = static_cast<QListView*>(box->widget());
+  const ListLinesView* view = box->view();
   const long before = residentKb(getpid());
   long grown = 0;
   for (auto _ : state) {
@@ -178,16 +179,16 @@ void BM_ListBoxAppend(benchmark::State& state) {
     Application->ProcessMessages();
     for (int i = 0; i < lines; ++i) box->items().addNumbered(i, 99999 - i % 100000);
     Application->ProcessMessages();
-    view->scrollToBottom();
+    box->view()->scrollToBottom();
     Application->ProcessMessages();
     grown = residentKb(getpid()) - before;
-    if (view->model()->rowCount() != lines ||
+    if (view->rowCount() != lines ||
         view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
       state.SkipWithError("the view does not show every line");
     const int last = lines - 1;
     const std::string plainLast = std::to_string(last) + " : " + std::to_string(99999 - last % 100000);
     if (box->items()[static_cast<std::size_t>(last)] != plainLast ||
-        view->model()->index(last, 0).data().toString().toStdString() != plainLast)
+        view->lineText(last).toStdString() != plainLast)
       state.SkipWithError("the last line differs from the one formatted plainly");
   }
   state.counters["lines"] = lines;
@@ -198,13 +199,13 @@ BENCHMARK(BM_ListBoxAppend)->Arg(2'000'000)->Unit(benchmark::kMillisecond)->UseR
 // The random fill of "Rasgele sayi uret" with its listing, over X rows.
 void BM_RandomFill(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  const auto arrays = engine::allocateWindowArrays();
-  ListLines listed[engine::columns];
+  const auto arrays = window::allocateEngineArrays();
+  ListLines listed[table::columns];
   std::int64_t seed = 1'766'000'000;
   for (auto _ : state) {
     for (ListLines& lines : listed) lines.clear();
-    engine::fillRandomRows(arrays->mekan, rows, 100000, seed++, [&](int row, const auto& values) {
-      for (int c = 0; c < engine::columns; ++c) listed[c].addNumbered(row, values[c]);
+    table::fillRandomRows(arrays->mekan, rows, 100000, seed++, [&](int row, const auto& values) {
+      for (int c = 0; c < table::columns; ++c) listed[c].addNumbered(row, values[c]);
     });
     benchmark::DoNotOptimize(arrays->mekan[rows - 1][3]);
     if (listed[0].count() != 2000) state.SkipWithError("expected 2,000 listed rows");
@@ -212,9 +213,9 @@ void BM_RandomFill(benchmark::State& state) {
   // The last fill against a plain draw: the standard minimal-standard generator seeded with the seed, each
   // value its draw modulo the column's bound (100000, 10001, 1001, 101), row by row.
   std::minstd_rand plain(static_cast<std::minstd_rand::result_type>(seed - 1));
-  const std::int32_t bounds[engine::columns] = {100000, 10001, 1001, 101};
+  const std::int32_t bounds[table::columns] = {100000, 10001, 1001, 101};
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < engine::columns; ++c) {
+    for (int c = 0; c < table::columns; ++c) {
       if (arrays->mekan[r][c] != static_cast<std::int32_t>(plain() % bounds[c])) {
         state.SkipWithError("the fill differs from a plain draw of the generator");
         return;
@@ -230,12 +231,5 @@ BENCHMARK(BM_RandomFill)->Arg(2'000'000)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--start-to-first-frame") startToFirstFrame(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize(argc, argv);
-  Application->setErrorBoxShown(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application->Shutdown();
-  return 0;
+  return runWindowBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "console/list_file.h"
 #include "console/table.h"
 #include "console/workloads.h"
+#include "files/list_file_name.h"
 
 namespace console {
 
@@ -15,7 +16,7 @@ namespace console {
 // may put the list file elsewhere, or bound the work of a run.
 struct DialogueSettings {
   // The list file, "hizlist.txt" in the working directory.
-  std::filesystem::path listFile = listFileName;
+  std::filesystem::path listFile = files::listFileName;
   // The cap of the row count, wherever the dialogue caps it (generating, running a workload); at most
   // tableRows.
   std::int32_t rowCap = tableRows;

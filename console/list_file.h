@@ -10,7 +10,6 @@
 
 namespace console {
 
-inline constexpr const char* listFileName = "hizlist.txt";
 inline constexpr std::int32_t largestKeptValue = 240000;  // larger values are skipped when reading
 
 // Reads signed 32-bit integers from `file` until its end or the first item that is not one (text, a lone

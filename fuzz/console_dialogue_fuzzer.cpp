@@ -24,6 +24,7 @@
 #include "console/list_file.h"
 #include "console/table.h"
 #include "console/workloads.h"
+#include "files/list_file_name.h"
 #include "fuzz/byte_stream.h"
 
 namespace {
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(pattern.data()) == nullptr) fuzz::fail("no folder for the list file");
   folder = pattern;
   std::atexit(removeFolder);
-  settings.listFile = folder / console::listFileName;
+  settings.listFile = folder / files::listFileName;
   settings.rowCap = rowCap;
   settings.runWorkload = boundedWorkload;
   return 0;

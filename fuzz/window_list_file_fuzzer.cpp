@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "window/engine/list_file.h"
+#include "table/list_file.h"
 
 namespace {
 
@@ -33,20 +33,20 @@ std::vector<std::int32_t> extracted(std::string_view bytes) {
 }
 
 struct Reading {
-  engine::ListFileRead read;
+  table::ListFileRead read;
   Listed listed;
 };
 
-engine::ValueTable& table() {
+table::ValueTable& table() {
   struct Table {
-    engine::ValueTable mekan;
+    table::ValueTable mekan;
   };
   static const std::unique_ptr<Table> table = std::make_unique<Table>();
   return table->mekan;
 }
 
 std::int32_t& cell(std::size_t k) {
-  return table()[k / engine::columns][k % engine::columns];
+  return table()[k / table::columns][k % table::columns];
 }
 
 void prepareTable() {
@@ -68,13 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::int32_t> expected = extracted(bytes);
 
   Listed expectedListed;
-  for (std::size_t k = 0; k < expected.size() && k < engine::listedRows * engine::columns; ++k)
+  for (std::size_t k = 0; k < expected.size() && k < table::listedRows * table::columns; ++k)
     expectedListed.emplace_back(static_cast<std::int32_t>(k), expected[k]);
 
   // The whole buffer at once.
   prepareTable();
   Reading whole;
-  whole.read = engine::readListFile(bytes, table(), [&whole](std::int32_t position, std::int32_t value) {
+  whole.read = table::readListFile(bytes, table(), [&whole](std::int32_t position, std::int32_t value) {
     whole.listed.emplace_back(position, value);
   });
   if (whole.read.values != static_cast<std::int32_t>(expected.size())) std::abort();
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One byte at a time: a number split between two pieces reads as one.
   prepareTable();
   Reading pieces;
-  engine::ListFileReader reader(table(), [&pieces](std::int32_t position, std::int32_t value) {
+  table::ListFileReader reader(table(), [&pieces](std::int32_t position, std::int32_t value) {
     pieces.listed.emplace_back(position, value);
   });
   for (char c : bytes) {

@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "memory/large_blocks.h"
@@ -16,29 +19,41 @@ class ListLines {
   ListLines() = default;
   ListLines(const ListLines&) = delete;
   ListLines& operator=(const ListLines&) = delete;
-  ~ListLines() { releaseViewRoom(); }
 
   // Appends a line of free text.
   void add(std::string_view text);
   // Appends the line "<number> : <value>".
   void addNumbered(std::int32_t number, std::int32_t value);
+  // Appends the lines "<firstNumber + i> : <valueAt(i)>" for i from 0 to count - 1, as that many calls of
+  // addNumbered would, in one step. Throws std::length_error when a number would pass INT32_MAX and
+  // std::bad_alloc when the lines do not fit in memory, in both cases with no line added.
+  template <class ValueAt>
+  void addNumberedRun(std::int32_t firstNumber, std::size_t count, ValueAt valueAt) {
+    if (count == 0) return;
+    prepareRun(firstNumber, count);
+    std::size_t i = 0;
+    if (firstNumber == textLine) addText(numberedText(firstNumber, valueAt(i++)));
+    Line* out = appendUnwritten(count - i);
+    // In unsigned arithmetic, which cannot overflow; prepareRun has made sure that no number passes
+    // INT32_MAX.
+    const auto first = static_cast<std::uint32_t>(firstNumber);
+    for (; i < count; ++i)
+      *out++ = {static_cast<std::int32_t>(first + static_cast<std::uint32_t>(i)), valueAt(i)};
+    changed();
+  }
   void clear();
   // Room for at least `lines` lines in all, so that appending up to there moves no line. The room grows
   // by at least half, so that a reserve before every batch of appends stays as cheap as the appends.
-  // Also sets aside the memory that a view needs to lay out `lines` lines (see setViewBytesPerLine), until
-  // the view takes the lines in; so a list too long to be shown fails here, with std::bad_alloc, before
-  // any line is added, and not later in the view. Throws std::bad_alloc.
+  // Throws std::bad_alloc, with nothing changed.
   void reserve(std::size_t lines);
-
-  // The memory that the view showing these lines needs per line while it lays them out; 0 (no view) by
-  // default.
-  void setViewBytesPerLine(std::size_t bytes) { viewBytesPerLine_ = bytes; }
-  // Gives back what reserve() set aside for the view: called by the view just before it lays the lines out.
-  void releaseViewRoom() noexcept;
 
   std::size_t count() const { return lines_.size(); }
   // The line at index, formatted; throws std::out_of_range past the end.
   std::string operator[](std::size_t index) const;
+  // Formats the line at index into buffer, which must hold maxLineLength characters, and returns its length;
+  // a free-text line longer than that is cut there. Throws std::out_of_range past the end.
+  std::size_t format(std::size_t index, char* buffer) const;
+  static constexpr std::size_t maxLineLength = 64;
   std::vector<std::string> all() const;
 
   // Counts the clears, so a view can tell a cleared list from a longer one.
@@ -54,15 +69,35 @@ class ListLines {
   };
   static constexpr std::int32_t textLine = INT32_MIN;
 
+  // Large blocks whose new elements are left unwritten by resize, for appends that write each line once.
+  struct LineAllocator : LargeBlockAllocator<Line> {
+    template <class U>
+    struct rebind {
+      using other = std::conditional_t<std::is_same_v<U, Line>, LineAllocator, LargeBlockAllocator<U>>;
+    };
+    template <class U>
+    void construct(U* place) noexcept {
+      ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args) {
+      ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+  };
+
+  // Checks a run of count numbers from firstNumber and makes room for it; throws as addNumberedRun.
+  void prepareRun(std::int32_t firstNumber, std::size_t count);
+  // count more lines at the end, left unwritten, within the room made.
+  Line* appendUnwritten(std::size_t count);
+  void addText(std::string text);
+  static std::string numberedText(std::int32_t number, std::int32_t value);
+
   void changed() {
     if (observer_) observer_();
   }
 
-  std::vector<Line, LargeBlockAllocator<Line>> lines_;
+  std::vector<Line, LineAllocator> lines_;
   std::vector<std::string> texts_;
   std::uint64_t generation_ = 0;
   std::function<void()> observer_;
-  std::size_t viewBytesPerLine_ = 0;
-  void* viewRoom_ = nullptr;  // mapped and never touched: address space and commit, no pages
-  std::size_t viewRoomBytes_ = 0;
 };

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace engine {
+namespace residue {
 
-RowCounts::RowCounts(const residue::PrimeTable& primes, CountKeys keys) : keys_(keys) {
+RowCounts::RowCounts(const PrimeTable& primes, CountKeys keys) : keys_(keys) {
   std::int32_t size = 0;
-  for (int i = 2; i < residue::workingBound; ++i) {
+  for (int i = 2; i < workingBound; ++i) {
     const std::int32_t m = primes[i];
     if (m < 1 || m > positionClasses) {
       throw std::invalid_argument("RowCounts: primes[" + std::to_string(i) + "] outside 1.." +
@@ -16,7 +16,7 @@ RowCounts::RowCounts(const residue::PrimeTable& primes, CountKeys keys) : keys_(
     }
     modulus_[i] = m;
     offset_[i] = size;
-    size += columns * m * m;
+    size += table::columns * m * m;
   }
   cells_.assign(size, 0);
 }
@@ -48,10 +48,10 @@ void countRowClasses(const ResidueTable& residues, int rowCount, RowCounts& coun
   if (counts.keys() != CountKeys::rowClass)
     throw std::invalid_argument("countRowClasses: counts not by row class");
   counts.clear();
-  const int rows = std::min(rowCount, rowCap);
-  for (int i = 2; i < residue::workingBound; ++i) {
+  const int rows = std::min(rowCount, table::rowCap);
+  for (int i = 2; i < workingBound; ++i) {
     const std::int32_t m = counts.modulus(i);
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < table::columns; ++c) {
       const std::int32_t* column = residues.column(i, c);
       std::int32_t* cells = counts.cells(i, c);
       std::int32_t rowClass = 0;
@@ -63,22 +63,22 @@ void countRowClasses(const ResidueTable& residues, int rowCount, RowCounts& coun
   }
 }
 
-void clearResidueCounts(const residue::PrimeTable& primes, ResidueHistogram& residueCounts) {
-  for (int i = 2; i < residue::workingBound; ++i) {
+void clearResidueCounts(const PrimeTable& primes, ResidueHistogram& residueCounts) {
+  for (int i = 2; i < workingBound; ++i) {
     const std::int32_t m = std::clamp(primes[i], 0, residueValues);
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < table::columns; ++c) {
       for (std::int32_t v = 0; v < m; ++v) residueCounts[v][c][i] = 0;
     }
   }
 }
 
 void storeResidueCounts(const RowCounts& counts, ResidueHistogram& residueCounts) {
-  for (int i = 2; i < residue::workingBound; ++i) {
-    for (int c = 0; c < columns; ++c) {
+  for (int i = 2; i < workingBound; ++i) {
+    for (int c = 0; c < table::columns; ++c) {
       for (std::int32_t v = 0; v < counts.modulus(i); ++v)
         residueCounts[v][c][i] = counts.rowsWithResidue(i, c, v);
     }
   }
 }
 
-}  // namespace engine
+}  // namespace residue

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "residue/modulus_tables.h"
-#include "window/engine/window_arrays.h"
+#include "residue/residue_arrays.h"
 
-namespace engine {
+namespace residue {
 
 // The length to which the evaluations pad the histogram rows of one modulus with zeros, so that each inner
 // loop is one whole vector loop: every working modulus (primes[19] = 61 the largest) fits.
@@ -30,7 +30,7 @@ class RowCounts {
  public:
   // Cells for the moduli primes[2..19], all zero. Throws std::invalid_argument unless every one of them lies
   // in 1..positionClasses, the room of the window's own position histograms.
-  RowCounts(const residue::PrimeTable& primes, CountKeys keys);
+  RowCounts(const PrimeTable& primes, CountKeys keys);
 
   CountKeys keys() const { return keys_; }
   std::int32_t modulus(int i) const { return modulus_[i]; }
@@ -53,8 +53,8 @@ class RowCounts {
 
  private:
   CountKeys keys_;
-  std::int32_t modulus_[residue::workingBound] = {};
-  std::int32_t offset_[residue::workingBound] = {};
+  std::int32_t modulus_[workingBound] = {};
+  std::int32_t offset_[workingBound] = {};
   std::vector<std::int32_t> cells_;
 };
 
@@ -64,9 +64,9 @@ class RowCounts {
 void countRowClasses(const ResidueTable& residues, int rowCount, RowCounts& counts);
 
 // residueCounts[v][c][i] = 0 for i in 2..19, c in 0..3 and v in 0..primes[i]-1; nothing else is touched.
-void clearResidueCounts(const residue::PrimeTable& primes, ResidueHistogram& residueCounts);
+void clearResidueCounts(const PrimeTable& primes, ResidueHistogram& residueCounts);
 
 // residueCounts[v][c][i] = counts.rowsWithResidue(i, c, v) for the same cells.
 void storeResidueCounts(const RowCounts& counts, ResidueHistogram& residueCounts);
 
-}  // namespace engine
+}  // namespace residue

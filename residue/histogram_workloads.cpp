@@ -4,23 +4,23 @@
 
 #include "residue/reduction.h"
 #include "residue/running_sum.h"
+#include "residue/vector_clones.h"
 
-namespace engine {
+namespace residue {
 
 namespace {
 
 // Residue rows are padded with zeros to `lanes` entries. The operation tables are read over the same length:
 // their entries past the modulus are 0 (and lie inside their 114 columns), and are multiplied by padding
 // zeros anyway.
-static_assert(lanes <= residue::operandRange);
+static_assert(lanes <= operandRange);
 
 using Lane = std::int32_t[lanes];
-using Table = std::int32_t[residue::operandRange][residue::operandRange];
+using Table = std::int32_t[operandRange][operandRange];
 
 // a[0..63] . b[0..63]. Every caller passes residues and reduced counts, all below 61, so the sum stays below
 // 64 * 60 * 60.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] std::int32_t dot(
-    const std::int32_t* a, const std::int32_t* b) {
+CALVORA_VECTOR_CLONES std::int32_t dot(const std::int32_t* a, const std::int32_t* b) {
   std::int32_t sum = 0;
   for (int k = 0; k < lanes; ++k) sum += a[k] * b[k];
   return sum;
@@ -28,12 +28,12 @@ using Table = std::int32_t[residue::operandRange][residue::operandRange];
 
 // The counts of one modulus, each reduced modulo m: only their residues enter a residue of the result.
 struct ReducedCounts {
-  alignas(64) Lane h[columns];
+  alignas(64) Lane h[table::columns];
 };
 
 ReducedCounts reducedCounts(const ResidueHistogram& residueCounts, int u, std::int32_t m) {
   ReducedCounts counts{};
-  for (int c = 0; c < columns; ++c) {
+  for (int c = 0; c < table::columns; ++c) {
     for (std::int32_t v = 0; v < m; ++v) counts.h[c][v] = residueCounts[v][c][u] % m;
   }
   return counts;
@@ -128,18 +128,18 @@ std::int32_t zamanProductResidue(std::int32_t m, const Table& mul, const Reduced
 
 }  // namespace
 
-std::int32_t histogramResidue(Workload workload, int u, const HistogramArrays& arrays) {
+std::int32_t histogramResidue(table::Workload workload, int u, const HistogramArrays& arrays) {
   const std::int32_t m = arrays.primes[u];
   if (m < 1 || m > lanes) throw std::invalid_argument("histogramResidue: modulus out of range");
   const ReducedCounts counts = reducedCounts(arrays.residueCounts, u, m);
   switch (workload) {
-    case Workload::dalga:
+    case table::Workload::dalga:
       return dalgaResidue(m, arrays.mulTable[u], counts);
-    case Workload::parca:
+    case table::Workload::parca:
       return parcaResidue(m, arrays.mulTable[u], arrays.addTable[u], counts);
-    case Workload::mekan:
+    case table::Workload::mekan:
       return mekanResidue(m, arrays.mulTable[u], arrays.addTable[u], arrays.subTable[u], counts);
-    case Workload::zaman:
+    case table::Workload::zaman:
       return zamanProductResidue(m, arrays.mulTable[u], counts);
   }
   return 0;
@@ -151,14 +151,14 @@ void computeByHistograms(const HistogramArrays& arrays, int rowCount, const Hist
     reduceRows(arrays.mekan, rowCount, arrays.primes, arrays.residues);
     return;
   }
-  const Workload workload = *choice.workload;
-  const bool runningSum = workload == Workload::zaman && choice.runningSumPart;
+  const table::Workload workload = *choice.workload;
+  const bool runningSum = workload == table::Workload::zaman && choice.runningSumPart;
   RowCounts counts(arrays.primes, runningSum ? CountKeys::rowClass : CountKeys::columnPairs);
   reduceAndCountRows(arrays.mekan, rowCount, arrays.primes, arrays.residues, counts);
   storeResidueCounts(counts, arrays.residueCounts);
 
-  const bool sweep = workload != Workload::zaman || choice.productPart;
-  for (int u = 2; sweep && u < residue::workingBound; ++u) {
+  const bool sweep = workload != table::Workload::zaman || choice.productPart;
+  for (int u = 2; sweep && u < workingBound; ++u) {
     progress(u);
     sumResidues[u] = (sumResidues[u] + histogramResidue(workload, u, arrays)) % arrays.primes[u];
   }
@@ -168,4 +168,4 @@ void computeByHistograms(const HistogramArrays& arrays, int rowCount, const Hist
   }
 }
 
-}  // namespace engine
+}  // namespace residue

@@ -9,24 +9,24 @@
 #include "residue/histogram.h"
 #include "residue/modulus_progress.h"
 #include "residue/modulus_tables.h"
-#include "window/engine/window_arrays.h"
-#include "window/engine/workload.h"
+#include "residue/residue_arrays.h"
+#include "table/workload.h"
 
-namespace engine {
+namespace residue {
 
 // The window arrays the computation reads and writes.
 struct HistogramArrays {
-  static HistogramArrays of(WindowArrays& arrays) {
-    return {arrays.mekan,         arrays.primes,           arrays.mulTable,
-            arrays.addTable,      arrays.subTable,         arrays.residues,
-            arrays.residueCounts, arrays.rowResidueCounts, arrays.rowResidueWork};
+  static HistogramArrays of(const table::ValueTable& mekan, ResidueArrays& arrays) {
+    return {
+        mekan,           arrays.primes,        arrays.mulTable,         arrays.addTable,      arrays.subTable,
+        arrays.residues, arrays.residueCounts, arrays.rowResidueCounts, arrays.rowResidueWork};
   }
 
-  const ValueTable& mekan;
-  const residue::PrimeTable& primes;  // a built modulus table
-  const residue::OperationTable& mulTable;
-  const residue::OperationTable& addTable;
-  const residue::OperationTable& subTable;
+  const table::ValueTable& mekan;
+  const PrimeTable& primes;  // a built modulus table
+  const OperationTable& mulTable;
+  const OperationTable& addTable;
+  const OperationTable& subTable;
   ResidueTable& residues;
   ResidueHistogram& residueCounts;
   PositionHistogram& rowResidueCounts;
@@ -34,9 +34,9 @@ struct HistogramArrays {
 };
 
 struct HistogramChoice {
-  std::optional<Workload> workload;  // none: only the reduction step runs
-  bool runningSumPart = true;        // Zaman: CheckBox1 ("n=n+e+c-d")
-  bool productPart = true;           // Zaman: CheckBox2 ("n=n+h*d")
+  std::optional<table::Workload> workload;  // none: only the reduction step runs
+  bool runningSumPart = true;               // Zaman: CheckBox1 ("n=n+e+c-d")
+  bool productPart = true;                  // Zaman: CheckBox2 ("n=n+h*d")
 };
 
 // The whole computation over rows 0..rowCount-1 (none for 0 or less; at most rowCap): the reduction step
@@ -57,6 +57,6 @@ void computeByHistograms(const HistogramArrays& arrays, int rowCount, const Hist
 //   Parça  (mekan[i][0] + mekan[j][1]) * mekan[k][2]
 //   Mekan  mekan[i][3]*mekan[j][2] - mekan[k][1] + mekan[l][0]*mekan[k][1]
 //   Zaman  mekan[l][0]*mekan[k][1]
-std::int32_t histogramResidue(Workload workload, int u, const HistogramArrays& arrays);
+std::int32_t histogramResidue(table::Workload workload, int u, const HistogramArrays& arrays);
 
-}  // namespace engine
+}  // namespace residue

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "window/engine/extended.h"
+#include "table/extended.h"
 
 namespace residue {
 
@@ -36,6 +36,8 @@ double MixedRadix::mixedRadixValue(const std::int32_t residuesIn[], int count) {
     residueInput[i] = 0;
   }
   for (int i = 2; i < bound; ++i) residueInput[i] = residuesIn[i];
+  // The digits above the value's own are 0: a conversion to another base reads them.
+  std::fill(mixedDigits.begin() + std::max(bound, 2), mixedDigits.end(), 0);
   if (bound > 2) mixedDigits[2] = residueInput[2];
   for (int j = 3; j < bound; ++j) {
     const std::int32_t m = primes[j];
@@ -47,8 +49,8 @@ double MixedRadix::mixedRadixValue(const std::int32_t residuesIn[], int count) {
   double sum = 0.0;
   double w = 1.0;
   for (int k = 2; k < bound; ++k) {
-    sum = static_cast<double>(engine::Extended(mixedDigits[k]) * w + sum);
-    w = static_cast<double>(engine::Extended(primes[k]) * w);
+    sum = static_cast<double>(table::Extended(mixedDigits[k]) * w + sum);
+    w = static_cast<double>(table::Extended(primes[k]) * w);
   }
   return sum;
 }

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "residue/modulus_tables.h"
-#include "window/engine/window_arrays.h"
+#include "residue/residue_arrays.h"
 
 namespace residue {
 
 // The working storage of a conversion, owned by the window: read-only tables and the three digit arrays.
 struct MixedRadix {
-  static MixedRadix of(engine::WindowArrays& arrays) {
+  static MixedRadix of(ResidueArrays& arrays) {
     return {arrays.primes, arrays.prefixProducts, arrays.residueInput, arrays.mixedDigits,
             arrays.resultDigits};
   }
@@ -26,10 +26,11 @@ struct MixedRadix {
   // taken as at most digitArraySize; a modulus m of 0 or less gives 0.
   std::int32_t mixedRadixPrefix(int count, std::int32_t m) const;
 
-  // Copies residuesIn[2..count-1] into residueInput, finds mixedDigits[2..count-1], and returns the value in
-  // double precision (exact below 2^53). count is taken as at most workingBound, the bound prefixProducts is
-  // built for. Residues are expected in 0..primes[i]-1: the lowest digit is residueInput[2] itself, and a
-  // residue out of range elsewhere gives the digit solveDigit returns for no match.
+  // Copies residuesIn[2..count-1] into residueInput, finds mixedDigits[2..count-1], sets every digit above
+  // them to 0 (so that mixedToBaseDigits converts this value whatever count it is given), and returns the
+  // value in double precision (exact below 2^53). count is taken as at most workingBound, the bound
+  // prefixProducts is built for. Residues are expected in 0..primes[i]-1: the lowest digit is residueInput[2]
+  // itself, and a residue out of range elsewhere gives the digit solveDigit returns for no match.
   double mixedRadixValue(const std::int32_t residuesIn[], int count);
 
   // The digits of the number in mixedDigits[2..count] in the given base into resultDigits[2..count], least

@@ -3,9 +3,9 @@
 
 #include <functional>
 
-namespace engine {
+namespace residue {
 
 // Told the modulus index in work (2..19), at the points each computation states.
 using ModulusProgress = std::function<void(int modulusIndex)>;
 
-}  // namespace engine
+}  // namespace residue

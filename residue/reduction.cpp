@@ -10,14 +10,16 @@
 #include <thread>
 #include <vector>
 
-namespace engine {
+#include "residue/vector_clones.h"
+
+namespace residue {
 
 namespace {
 
 // The moduli of a built modulus table, known at compile time so that each remainder becomes a
 // multiply-shift the compiler can vectorise. A table that differs is served by plain division.
-constexpr std::int32_t builtPrimes[residue::workingBound] = {0,  0,  2,  3,  5,  7,  11, 13, 17, 19,
-                                                             23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
+constexpr std::int32_t builtPrimes[workingBound] = {0,  0,  2,  3,  5,  7,  11, 13, 17, 19,
+                                                    23, 29, 31, 37, 41, 43, 47, 53, 59, 61};
 
 constexpr int blockRows = 2048;  // rows per pass: their columns, residues and indices stay in the L1 cache
 constexpr int minRowsPerThread = 1 << 16;
@@ -45,21 +47,21 @@ template <class Divisor>
 // the second column of a pair at the two columns' residues. Alternate rows count in two copies, so that an
 // increment seldom waits for the one just before it to be stored.
 struct BlockScratch {
-  alignas(64) std::int32_t values[columns][blockRows];
+  alignas(64) std::int32_t values[table::columns][blockRows];
   alignas(64) std::int32_t classBase[blockRows];
   alignas(64) std::int32_t index[blockRows];
 };
 
 template <class Divisor>
 [[gnu::always_inline]] inline void reduceBlock(Divisor d, BlockScratch& s, int n, std::uint32_t firstRow,
-                                               CountKeys keys, std::int32_t* const out[columns],
-                                               std::int32_t* const cells[2][columns]) {
+                                               CountKeys keys, std::int32_t* const out[table::columns],
+                                               std::int32_t* const cells[2][table::columns]) {
   const bool counting = cells[0][0] != nullptr;
   const bool byClass = counting && keys == CountKeys::rowClass;
   if (byClass) {
     for (int k = 0; k < n; ++k) s.classBase[k] = static_cast<std::int32_t>((firstRow + k) % d.p * d.p);
   }
-  for (int c = 0; c < columns; ++c) {
+  for (int c = 0; c < table::columns; ++c) {
     const std::int32_t* __restrict in = s.values[c];
     std::int32_t* __restrict residues = out[c];
     std::int32_t* __restrict index = s.index;
@@ -95,8 +97,8 @@ template <class Divisor>
 }
 
 struct ReductionJob {
-  const ValueTable& mekan;
-  const residue::PrimeTable& primes;
+  const table::ValueTable& mekan;
+  const PrimeTable& primes;
   ResidueTable& residues;
 };
 
@@ -109,8 +111,8 @@ struct Part {
 // Rows rowBegin..rowEnd-1, in blocks: each block's columns are gathered once and then reduced for every
 // modulus in turn, which keeps the table's rows in the cache across all 18 moduli. When the part counts, its
 // rows are added to its two copies as their keys say.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void reduceRowRange(
-    const ReductionJob& job, Part& part, int rowBegin, int rowEnd) noexcept {
+CALVORA_VECTOR_CLONES void reduceRowRange(const ReductionJob& job, Part& part, int rowBegin,
+                                          int rowEnd) noexcept {
   BlockScratch& s = *part.scratch;
   const bool counting = part.even != nullptr;
   const CountKeys keys = counting ? part.even->keys() : CountKeys::rowClass;
@@ -118,12 +120,12 @@ struct Part {
   for (int first = rowBegin; first < rowEnd; first += blockRows) {
     const int n = std::min(blockRows, rowEnd - first);
     for (int k = 0; k < n; ++k) {
-      for (int c = 0; c < columns; ++c) s.values[c][k] = job.mekan[first + k][c];
+      for (int c = 0; c < table::columns; ++c) s.values[c][k] = job.mekan[first + k][c];
     }
-    for (int i = 2; i < residue::workingBound; ++i) {
-      std::int32_t* out[columns];
-      std::int32_t* cells[2][columns];
-      for (int c = 0; c < columns; ++c) {
+    for (int i = 2; i < workingBound; ++i) {
+      std::int32_t* out[table::columns];
+      std::int32_t* cells[2][table::columns];
+      for (int c = 0; c < table::columns; ++c) {
         out[c] = job.residues.column(i, c) + first;
         cells[0][c] = counting ? part.even->cells(i, slot(c)) : nullptr;
         cells[1][c] = counting ? part.odd->cells(i, slot(c)) : nullptr;
@@ -162,8 +164,8 @@ struct Part {
   }
 }
 
-void checkPrimes(const residue::PrimeTable& primes) {
-  for (int i = 2; i < residue::workingBound; ++i) {
+void checkPrimes(const PrimeTable& primes) {
+  for (int i = 2; i < workingBound; ++i) {
     if (primes[i] < 1)
       throw std::invalid_argument("reduceRows: primes[" + std::to_string(i) + "] is not positive");
   }
@@ -172,7 +174,7 @@ void checkPrimes(const residue::PrimeTable& primes) {
 // Shares the rows out among the cores in whole blocks; each share counts into copies of its own, all added
 // into `counts` once every share is done.
 void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
-  const int rows = std::min(rowCount, rowCap);
+  const int rows = std::min(rowCount, table::rowCap);
   if (rows <= 0) return;
   const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   const int shares = std::clamp(rows / minRowsPerThread, 1, cores);
@@ -214,16 +216,16 @@ void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
 
 }  // namespace
 
-void reduceRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
+void reduceRows(const table::ValueTable& mekan, int rowCount, const PrimeTable& primes,
                 ResidueTable& residues) {
   checkPrimes(primes);
   reduceShared({mekan, primes, residues}, rowCount, nullptr);
 }
 
-void reduceAndCountRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
+void reduceAndCountRows(const table::ValueTable& mekan, int rowCount, const PrimeTable& primes,
                         ResidueTable& residues, RowCounts& counts) {
   checkPrimes(primes);
-  for (int i = 2; i < residue::workingBound; ++i) {
+  for (int i = 2; i < workingBound; ++i) {
     if (counts.modulus(i) != primes[i])
       throw std::invalid_argument("reduceAndCountRows: counts made for other moduli");
   }
@@ -231,4 +233,4 @@ void reduceAndCountRows(const ValueTable& mekan, int rowCount, const residue::Pr
   reduceShared({mekan, primes, residues}, rowCount, &counts);
 }
 
-}  // namespace engine
+}  // namespace residue

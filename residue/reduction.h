@@ -4,21 +4,21 @@
 
 #include "residue/histogram.h"
 #include "residue/modulus_tables.h"
-#include "window/engine/window_arrays.h"
+#include "residue/residue_arrays.h"
 
-namespace engine {
+namespace residue {
 
 // For rows 0..rowCount-1, columns 0..3 and modulus indices 2..19: residues[r][c][i] = mekan[r][c] mod
 // primes[i], always in 0..primes[i]-1 (a negative value gives p minus the remainder of its magnitude, or 0).
 // A rowCount of 0 or less reduces nothing; one above rowCap is taken as rowCap. primes[2..19] must be
 // positive. Other entries of `residues` keep what they hold. The rows are shared out among the machine's
 // cores; the call returns when all are done.
-void reduceRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
+void reduceRows(const table::ValueTable& mekan, int rowCount, const PrimeTable& primes,
                 ResidueTable& residues);
 
 // reduceRows, and in the same pass `counts` set to the counts of the rows reduced, keyed as made (see
 // RowCounts); it must have been made for the same `primes`.
-void reduceAndCountRows(const ValueTable& mekan, int rowCount, const residue::PrimeTable& primes,
+void reduceAndCountRows(const table::ValueTable& mekan, int rowCount, const PrimeTable& primes,
                         ResidueTable& residues, RowCounts& counts);
 
-}  // namespace engine
+}  // namespace residue

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace residue {
 namespace {
 
 // Rows the loops may address: the residue table ends at residueRows, every handler caps at rowCap.
 int usableRows(int rowCount) {
-  return std::clamp(rowCount, 0, rowCap);
+  return std::clamp(rowCount, 0, table::rowCap);
 }
 
 // A residue in work: 0..p-1, unsigned so that it serves as a table index with no sign extension on the
@@ -16,7 +16,7 @@ int usableRows(int rowCount) {
 using Residue = std::uint32_t;
 
 bool workingIndex(int q) {
-  return q >= 2 && q < residue::workingBound;
+  return q >= 2 && q < workingBound;
 }
 
 // One modulus of the lookups: the residue columns of the table and the three operation tables.
@@ -37,9 +37,9 @@ struct ModulusView {
   const std::int32_t* r2;
   const std::int32_t* r3;
   // [x][y]: x * y, x + y and x - y modulo p, for x, y in 0..p-1.
-  const std::int32_t (&mul)[residue::operandRange][residue::operandRange];
-  const std::int32_t (&add)[residue::operandRange][residue::operandRange];
-  const std::int32_t (&sub)[residue::operandRange][residue::operandRange];
+  const std::int32_t (&mul)[operandRange][operandRange];
+  const std::int32_t (&add)[operandRange][operandRange];
+  const std::int32_t (&sub)[operandRange][operandRange];
 };
 
 }  // namespace
@@ -120,7 +120,7 @@ std::int32_t zamanResidue(const ResidueLookups& lookups, int rowCount, int q) {
 
 void parcaResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& result,
                    const ModulusProgress& progress) {
-  for (int q = 2; q < residue::workingBound; ++q) {
+  for (int q = 2; q < workingBound; ++q) {
     result[q] = parcaResidue(lookups, rowCount, q);
     progress(q);
   }
@@ -128,12 +128,12 @@ void parcaResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& r
 
 void mekanResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& result,
                    const ModulusProgress& progress) {
-  for (int q = 2; q < residue::workingBound; ++q) result[q] = mekanResidue(lookups, rowCount, q, progress);
+  for (int q = 2; q < workingBound; ++q) result[q] = mekanResidue(lookups, rowCount, q, progress);
 }
 
 void zamanResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& result,
                    const ModulusProgress& progress) {
-  for (int q = 2; q < residue::workingBound; ++q) {
+  for (int q = 2; q < workingBound; ++q) {
     result[q] = zamanResidue(lookups, rowCount, q);
     progress(q);
   }
@@ -163,8 +163,8 @@ std::int32_t wholeResidue(double value, std::int32_t p) {
   return static_cast<std::int32_t>(rest);
 }
 
-void wholeResidues(double value, const residue::PrimeTable& primes, ResidueVector& result) {
-  for (int q = 2; q < residue::workingBound; ++q) result[q] = wholeResidue(value, primes[q]);
+void wholeResidues(double value, const PrimeTable& primes, ResidueVector& result) {
+  for (int q = 2; q < workingBound; ++q) result[q] = wholeResidue(value, primes[q]);
 }
 
-}  // namespace engine
+}  // namespace residue

@@ -10,25 +10,25 @@
 
 #include "residue/modulus_progress.h"
 #include "residue/modulus_tables.h"
-#include "window/engine/window_arrays.h"
+#include "residue/residue_arrays.h"
 
-namespace engine {
+namespace residue {
 
 // What the residue loops read: the reduced table and the lookup tables, all built beforehand.
 struct ResidueLookups {
-  static ResidueLookups of(const WindowArrays& arrays) {
+  static ResidueLookups of(const ResidueArrays& arrays) {
     return {arrays.residues, arrays.primes, arrays.mulTable, arrays.addTable, arrays.subTable};
   }
 
   const ResidueTable& residues;  // residues of rows 0..rowCount-1 for the modulus indices 2..19
-  const residue::PrimeTable& primes;
-  const residue::OperationTable& mulTable;
-  const residue::OperationTable& addTable;
-  const residue::OperationTable& subTable;
+  const PrimeTable& primes;
+  const OperationTable& mulTable;
+  const OperationTable& addTable;
+  const OperationTable& subTable;
 };
 
 // A residue vector: entry q holds a residue modulo primes[q], q = 2..19; entries 0 and 1 are unused.
-using ResidueVector = std::array<std::int32_t, residue::workingBound>;
+using ResidueVector = std::array<std::int32_t, workingBound>;
 
 // One modulus index q (2..19): the workload's result modulo primes[q]. rowCount is taken as at most rowCap;
 // 0 or less runs no loop and gives 0.
@@ -58,6 +58,6 @@ void zamanResidues(const ResidueLookups& lookups, int rowCount, ResidueVector& r
 std::int32_t wholeResidue(double value, std::int32_t p);
 
 // Entries 2..19 of `result`: the whole-number value of `value` modulo primes[q].
-void wholeResidues(double value, const residue::PrimeTable& primes, ResidueVector& result);
+void wholeResidues(double value, const PrimeTable& primes, ResidueVector& result);
 
-}  // namespace engine
+}  // namespace residue

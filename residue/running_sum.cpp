@@ -4,14 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
-namespace engine {
+#include "residue/vector_clones.h"
+
+namespace residue {
 
 namespace {
 
 // y[0..63] += factor * x[0..63], over histogram rows padded with zeros to `lanes` entries.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void addScaled(std::int32_t* y,
-                                                                                     std::int32_t factor,
-                                                                                     const std::int32_t* x) {
+CALVORA_VECTOR_CLONES void addScaled(std::int32_t* y, std::int32_t factor, const std::int32_t* x) {
   for (int k = 0; k < lanes; ++k) y[k] += factor * x[k];
 }
 
@@ -98,10 +98,10 @@ std::int32_t runningSumResidue(std::int32_t m, std::int64_t x, const PositionHis
 
 }  // namespace
 
-void addRunningSumPart(int rowCount, const RowCounts& counts, const residue::PrimeTable& primes,
+void addRunningSumPart(int rowCount, const RowCounts& counts, const PrimeTable& primes,
                        PositionHistogram& rowResidueCounts, PositionHistogram& rowResidueWork,
                        std::int32_t sumResidues[], const ModulusProgress& progress) {
-  for (int u = 2; u < residue::workingBound; ++u) {
+  for (int u = 2; u < workingBound; ++u) {
     if (primes[u] < 1 || primes[u] > lanes)
       throw std::invalid_argument("addRunningSumPart: modulus out of range");
     if (counts.modulus(u) != primes[u])
@@ -109,13 +109,13 @@ void addRunningSumPart(int rowCount, const RowCounts& counts, const residue::Pri
   }
   if (counts.keys() != CountKeys::rowClass)
     throw std::invalid_argument("addRunningSumPart: counts not keyed by row class");
-  const std::int64_t x = std::clamp(rowCount, 0, rowCap);
+  const std::int64_t x = std::clamp(rowCount, 0, table::rowCap);
   auto scratch = std::make_unique<Scratch>();
-  for (int u = 2; u < residue::workingBound; ++u) {
+  for (int u = 2; u < workingBound; ++u) {
     const std::int32_t m = primes[u];
     progress(u);
     for (std::int32_t p = 0; p < m; ++p) {
-      for (int c = 0; c < columns; ++c) {
+      for (int c = 0; c < table::columns; ++c) {
         for (std::int32_t v = 0; v < m; ++v) {
           rowResidueCounts[p][c][v] = counts.count(u, c, p, v);
           rowResidueWork[p][c][v] = 0;
@@ -127,4 +127,4 @@ void addRunningSumPart(int rowCount, const RowCounts& counts, const residue::Pri
   }
 }
 
-}  // namespace engine
+}  // namespace residue

@@ -13,9 +13,9 @@
 #include "residue/histogram.h"
 #include "residue/modulus_progress.h"
 #include "residue/modulus_tables.h"
-#include "window/engine/window_arrays.h"
+#include "residue/residue_arrays.h"
 
-namespace engine {
+namespace residue {
 
 // For each u from 2 to 19 (m = primes[u]): calls progress(u), rebuilds the window's position histograms
 // for that modulus and adds R mod m into sumResidues[u], kept in 0..m-1. `counts` holds the row histogram
@@ -28,8 +28,8 @@ namespace engine {
 // triples with pos mod m = Q and t mod m = s, both reduced modulo m (they reach X^2 and X^3, beyond 32 bits;
 // only their residues enter R mod m). Cells with p, P, Q or v at or above m are left alone; cells below m
 // of columns 0 and 3 of rowResidueWork are 0.
-void addRunningSumPart(int rowCount, const RowCounts& counts, const residue::PrimeTable& primes,
+void addRunningSumPart(int rowCount, const RowCounts& counts, const PrimeTable& primes,
                        PositionHistogram& rowResidueCounts, PositionHistogram& rowResidueWork,
                        std::int32_t sumResidues[], const ModulusProgress& progress);
 
-}  // namespace engine
+}  // namespace residue

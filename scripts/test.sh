@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in Release, once under AddressSanitizer (with leak detection)
-# and UndefinedBehaviorSanitizer; then runs each fuzz target for a minute (scripts/fuzz.sh). Fails when any
-# test or fuzz target fails.
+# and UndefinedBehaviorSanitizer; the reduction's tests under ThreadSanitizer; then runs each fuzz target for
+# a minute (scripts/fuzz.sh). Fails when any test or fuzz target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh       # building and running
@@ -18,5 +18,13 @@ cmake --build build-sanitize -j"$jobs"
 # Leaks fail a test too; the suppressions name only what Qt and fontconfig keep for the process's lifetime.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# The reduction step shares the rows out among threads: its tests once more under ThreadSanitizer, built
+# alone so that this stays quick.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALVORA_TESTS=ON -DCALVORA_BENCHMARKS=OFF \
+  -DCALVORA_TSAN=ON
+cmake --build build-tsan -j"$jobs" --target histogram_test residue_workloads_test
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
+  -R '^(histogram_test|residue_workloads_test)\.'
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh

@@ -1,13 +1,17 @@
 """What a screen reader learns of the running calvora over the accessibility bus (AT-SPI): the window, every
-control's role, name and states, which label names which edit box, and that hidden controls and the lines
-of a hidden list box are not reported as showing, before and after a click on "Dalga" through the bus.
+control's role, name and states, which label names which edit box, the lines of a list box as its items with
+the keyboard's moves among them announced as focus, and that hidden controls and the lines of a hidden list box
+are not reported as showing, before and after a click on "Dalga" through the bus.
 
 Run by calvora_accessibility.sh inside a session bus with the accessibility bus started. Exit status 1 with
 one line per fault."""
+import re
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 faults = []
 
@@ -125,6 +129,44 @@ def check_lines(name, shown):
     if not shown and lines:
         fail("the hidden list box %r reports %d lines as showing, the first %r" % (name, len(lines), lines[0]))
 
+
+# A list box's lines are its items, each named by its whole line; the keyboard's moves through them reach
+# the screen reader as the focus of the line moved to.
+if ("list", "mekan sütun 0") in by_name:
+    box = by_name[("list", "mekan sütun 0")]
+    if box.childCount != 100:
+        fail("the list box \"mekan sütun 0\" has %d items, not the 100 lines of the start" % box.childCount)
+    first = box.getChildAtIndex(0)
+    if first is None or first.getRoleName() != "list item" or not re.fullmatch(r"0 : \d+", first.name or ""):
+        fail("the first line of \"mekan sütun 0\" reads as %r" % (None if first is None else (first.getRoleName(), first.name)))
+    focused = []
+    listener = lambda event: event.detail1 and focused.append(event.source.name)
+    pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
+    context = GLib.MainContext.default()
+
+    def focused_line(name):  # whether the focus was last announced on the line named so
+        while context.iteration(False):
+            pass
+        return bool(focused) and focused[-1] == name
+
+    # The window gets the keyboard as a window manager would give it, then the list box the focus.
+    window_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
+                               capture_output=True, text=True).stdout.split()
+    if window_id:
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id[0]])
+    box.queryComponent().grabFocus()
+    if not wait_for(lambda: focused_line(first.name)):
+        fail("focus on \"mekan sütun 0\" announces no line (focus went to %s)" % focused)
+    second = box.getChildAtIndex(1)
+    subprocess.run(["xdotool", "key", "Down"])
+    if not wait_for(lambda: focused_line(second.name)):
+        fail("Down in \"mekan sütun 0\" announces no focus on its second line %r (focus went to %s)"
+             % (second.name, focused))
+    elif not {"focused", "selected"} <= states(second):
+        fail("the second line after Down is %s" % sorted(states(second)))
+    else:
+        print("the keyboard's focus in \"mekan sütun 0\" was announced on the lines %s" % focused)
+    pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
 
 if ("list", "mekan sütun 0") in by_name and ("list", "mekan sütun 3") in by_name:
     check_lines("mekan sütun 0", True)

@@ -23,19 +23,11 @@ missing=()
 [[ -n $launcher ]] || missing+=(at-spi2-core)
 command -v dbus-run-session >/dev/null || missing+=(dbus)
 "$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
+command -v xdotool >/dev/null || missing+=(xdotool)
 if ((${#missing[@]})); then
   echo "FAIL: not installed: ${missing[*]} (scripts/install-test-deps.sh installs them)"
   exit 1
 fi
-
-work=$(mktemp -d)
-xvfbPid=''
-cleanup() {
-  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 source "$(dirname "$0")/xvfb_start.sh"
 startXvfb

@@ -3,7 +3,7 @@
 # manager (orca_session.sh), with the Orca screen reader and its captured speech when --orca is given. A
 # Python check then drives the window with real key events (xdotool) and reads it over the accessibility bus
 # (pyatspi); it gets calvora's working folder, the file Orca's speech goes to and calvora's process id. Skipped, with the reason,
-# only where Xvfb cannot start. CALVORA_DESKTOP_KEEP=1 keeps the scratch folder (logs, Orca's debug log).
+# only where Xvfb cannot start.
 #
 # Usage: calvora_desktop.sh [--orca] PROGRAM CHECK.py
 set -u
@@ -28,18 +28,12 @@ if [[ -n ${missing// /} ]]; then
   exit 1
 fi
 
-work=$(mktemp -d)
-xvfbPid='' calvoraPid=''
-cleanup() {
-  [[ -n $calvoraPid ]] && kill "$calvoraPid" 2>/dev/null
+source "$here/xvfb_start.sh"  # $work, and its cleanup at exit
+desktopCleanup() {
   orcaSessionStop
-  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
-  wait 2>/dev/null
-  if [[ -n ${CALVORA_DESKTOP_KEEP:-} ]]; then echo "kept: $work"; else rm -rf "$work"; fi
+  cleanup
 }
-trap cleanup EXIT
-
-source "$here/xvfb_start.sh"
+trap desktopCleanup EXIT
 startXvfb
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 if ((orca)); then

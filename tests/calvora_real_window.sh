@@ -28,16 +28,6 @@ for tool in xdotool xclip xprop scrot; do
   }
 done
 
-work=$(mktemp -d)
-xvfbPid='' calvoraPid=''
-cleanup() {
-  [[ -n $calvoraPid ]] && kill "$calvoraPid" 2>/dev/null
-  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/xvfb_start.sh"
 startXvfb
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -77,11 +67,10 @@ typeInto() { # x y text: replaces the edit box's text as typed by hand
 }
 # Copies the edit box's text through the clipboard. The clipboard first holds a marker, so a copy that has
 # not happened yet is never mistaken for the text; a handler still running delays the copy, not the answer.
-readText() { # x y
+# The text that the command given copies to the clipboard, waited for up to 60 s.
+copiedBy() {
   printf '\x01' | xclip -selection clipboard -i >/dev/null 2>&1
-  clickAt "$1" "$2"
-  xdotool key ctrl+a
-  xdotool key ctrl+c
+  "$@"
   local text
   for _ in $(seq 600); do
     text=$(xclip -selection clipboard -o 2>/dev/null)
@@ -93,6 +82,14 @@ readText() { # x y
   done
   printf '(nothing copied within 60 s)'
   return 1
+}
+copyAt() { # x y: selects all of the box there and copies it
+  clickAt "$1" "$2"
+  xdotool key ctrl+a
+  xdotool key ctrl+c
+}
+readText() { # x y
+  copiedBy copyAt "$1" "$2"
 }
 
 # "Rasgele sayi uret" caps X at 2,000,000 and writes the capped value back into Edit1.
@@ -131,19 +128,7 @@ tabs() { # count [shift]: Tab, or Shift+Tab, that many times
   for ((i = 0; i < $1; i++)); do keys "${2:+shift+}Tab"; done
 }
 copyFocused() { # the text of the focused edit box or memo, through the clipboard
-  printf '\x01' | xclip -selection clipboard -i >/dev/null 2>&1
-  keys ctrl+a ctrl+c
-  local text
-  for _ in $(seq 600); do
-    text=$(xclip -selection clipboard -o 2>/dev/null)
-    [[ $text != $'\x01' ]] && {
-      printf '%s' "$text"
-      return 0
-    }
-    sleep 0.1
-  done
-  printf '(nothing copied within 60 s)'
-  return 1
+  copiedBy keys ctrl+a ctrl+c
 }
 
 # From Edit3 (the last edit box clicked) Shift+Tab five times reaches Edit1: type a row count there, Tab to

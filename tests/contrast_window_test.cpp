@@ -4,10 +4,10 @@
 // backgrounds the layout fixes, stand out at least 4.5:1 under both.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QListView>
 #include <QPalette>
 #include <QStyle>
 #include <cstdio>

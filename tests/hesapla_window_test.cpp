@@ -10,10 +10,10 @@
 
 #include "platform/application.h"
 #include "platform/conversions.h"
+#include "table/time_estimate.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
 #include "tests/window_fixture.h"
-#include "window/engine/time_estimate.h"
 #include "window/form1.h"
 #include "window/memo_lines.h"
 
@@ -23,7 +23,7 @@ using ::testing::_;
 using ::testing::ElementsAre;
 
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int largeRows = engine::rowCap;
+constexpr int largeRows = table::rowCap;
 #else
 constexpr int largeRows = 50'000;  // Debug and sanitizer builds
 #endif
@@ -32,8 +32,8 @@ const std::string stars = " **************************";
 const std::string done = " Bilgi HESAPLANDI ";
 const std::string slashes = " /////////////////////////////////";
 
-using engine::Workload;
 using reference::ZamanParts;
+using table::Workload;
 
 // A workload with, for Zaman, the states of its check boxes.
 struct Choice {
@@ -135,19 +135,19 @@ TEST_F(HesaplaTest, EstimateLineComesFirstFrom465Rows) {
   EXPECT_EQ(hesapla("464").size(), 4u);
   const std::vector<std::string> lines = hesapla("465");
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], *memo::timeEstimateLine(engine::Workload::parca, 465));
+  EXPECT_EQ(lines[0], *window::timeEstimateLine(table::Workload::parca, 465));
   EXPECT_EQ(lines[1], stars);
   choose(zaman);
-  EXPECT_THAT(hesapla("1000"), ElementsAre(memo::zamanEstimateLine(engine::timeEstimate(1000).quadLoopYears),
+  EXPECT_THAT(hesapla("1000"), ElementsAre(window::zamanEstimateLine(table::timeEstimate(1000).quadLoopYears),
                                            stars, _, done, slashes));
 }
 
-TEST_F(HesaplaTest, BadRowCountStopsAfterClearingTheCounts) {
+TEST_F(HesaplaTest, BadRowCountChangesNothingButTheBar) {
   choose(mekan);
   hesapla("100");
   form->ProgressBar1->setPosition(7);
-  form->residueCounts[3][1][19] = 42;
-  form->residueCounts[61][1][19] = 43;  // beyond the residues of 61: not the handler's
+  residueArrays().residueCounts[3][1][19] = 42;
+  residueArrays().residueCounts[61][1][19] = 43;  // beyond the residues of 61: not the handler's
   const std::vector<std::string> memo = form->Memo1->lines().all();
   form->Edit1->setText("12a");
   click(form->Button4);
@@ -155,23 +155,23 @@ TEST_F(HesaplaTest, BadRowCountStopsAfterClearingTheCounts) {
   EXPECT_EQ(form->Memo1->lines().all(), memo);
   EXPECT_EQ(form->ProgressBar1->position(), 0);
   EXPECT_EQ(form->ProgressBar1->max(), 20);
-  EXPECT_EQ(form->residueCounts[3][1][19], 0);
-  EXPECT_EQ(form->residueCounts[61][1][19], 43);
+  EXPECT_EQ(residueArrays().residueCounts[3][1][19], 42);
+  EXPECT_EQ(residueArrays().residueCounts[61][1][19], 43);
 }
 
 TEST_F(HesaplaTest, ArraysKeepTheResiduesAndCountsOfTheLastClick) {
   loadRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {-7, 0, 0, 0}});
-  form->residues[3][0][4] = 99;  // row 3 is not part of a three-row click
+  residueArrays().residues[3][0][4] = 99;  // row 3 is not part of a three-row click
   choose(dalga);
   hesapla("3");
-  EXPECT_EQ(form->residues[2][3][19], 12);
-  EXPECT_EQ(form->residues[1][0][4], 0);
-  EXPECT_EQ(form->residues[3][0][4], 99);
-  EXPECT_EQ(form->residueCounts[1][0][2], 3);  // 1, 5 and 9 are odd
-  EXPECT_EQ(form->residueCounts[12][3][19], 1);
+  EXPECT_EQ(residueArrays().residues[2][3][19], 12);
+  EXPECT_EQ(residueArrays().residues[1][0][4], 0);
+  EXPECT_EQ(residueArrays().residues[3][0][4], 99);
+  EXPECT_EQ(residueArrays().residueCounts[1][0][2], 3);  // 1, 5 and 9 are odd
+  EXPECT_EQ(residueArrays().residueCounts[12][3][19], 1);
   hesapla("4");
-  EXPECT_EQ(form->residues[3][0][4], 3);
-  EXPECT_EQ(form->residueCounts[1][0][2], 4);
+  EXPECT_EQ(residueArrays().residues[3][0][4], 3);
+  EXPECT_EQ(residueArrays().residueCounts[1][0][2], 4);
 }
 
 // Seeded random tables of the largest size: the 28-digit line of every workload and check-box choice
@@ -180,14 +180,14 @@ TEST_F(HesaplaTest, LargestTablesGiveTheExactDigits) {
   const unsigned seed = 20251218;
   std::mt19937 random(seed);
   for (int r = 0; r < largeRows; ++r) {
-    for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = static_cast<std::int32_t>(random());
+    for (int c = 0; c < table::columns; ++c) valueTable()[r][c] = static_cast<std::int32_t>(random());
   }
-  const reference::ExactSums values = reference::exactSumsByClosedForms({form->mekan, largeRows});
+  const reference::ExactSums values = reference::exactSumsByClosedForms({valueTable(), largeRows});
   const std::string rowCount = std::to_string(largeRows);
   for (const Choice choice : {dalga, parca, mekan, zaman, zamanRunningSum, zamanProduct}) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + describe(choice.workload, choice.parts));
     choose(choice);
-    const bool aboveCap = choice.workload == Workload::mekan && largeRows == engine::rowCap;
+    const bool aboveCap = choice.workload == Workload::mekan && largeRows == table::rowCap;
     const std::vector<std::string> lines = hesapla(aboveCap ? "2000001" : rowCount);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),

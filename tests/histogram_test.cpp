@@ -10,11 +10,11 @@
 
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::columns;
+using table::columns;
 
 // Debug and sanitizer builds leave out the largest of the shared-rows cases.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
@@ -30,14 +30,14 @@ std::int32_t reference(std::int64_t value, std::int32_t p) {
 class ReductionTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays_ = engine::allocateWindowArrays().release();
-    residue::buildPrimeTable(arrays_->primes);
+    arrays_ = window::allocateEngineArrays().release();
+    residue::buildPrimeTable(arrays_->residue.primes);
   }
-  static void TearDownTestSuite() { engine::UnmapDeleter()(arrays_); }
+  static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
 
   // Every residue of rows 0..rowCount-1 against plain arithmetic, and the counts against counts made from
   // those residues row by row.
-  void expectReduced(int rowCount, const residue::PrimeTable& moduli, const engine::RowCounts* counts) {
+  void expectReduced(int rowCount, const residue::PrimeTable& moduli, const residue::RowCounts* counts) {
     for (int i = 2; i < residue::workingBound; ++i) {
       for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rowCount; ++r) {
@@ -48,8 +48,8 @@ class ReductionTest : public testing::Test {
       }
     }
     if (counts == nullptr) return;
-    const bool byClass = counts->keys() == engine::CountKeys::rowClass;
-    engine::RowCounts expected(moduli, counts->keys());
+    const bool byClass = counts->keys() == residue::CountKeys::rowClass;
+    residue::RowCounts expected(moduli, counts->keys());
     for (int i = 2; i < residue::workingBound; ++i) {
       const std::int32_t m = moduli[i];
       for (int r = 0; r < rowCount; ++r) {
@@ -77,12 +77,12 @@ class ReductionTest : public testing::Test {
     }
   }
 
-  static engine::WindowArrays* arrays_;
-  engine::ValueTable& mekan = arrays_->mekan;
-  engine::ResidueTable& residues = arrays_->residues;
-  const residue::PrimeTable& primes = arrays_->primes;
+  static window::EngineArrays* arrays_;
+  table::ValueTable& mekan = arrays_->mekan;
+  residue::ResidueTable& residues = arrays_->residue.residues;
+  const residue::PrimeTable& primes = arrays_->residue.primes;
 };
-engine::WindowArrays* ReductionTest::arrays_ = nullptr;
+window::EngineArrays* ReductionTest::arrays_ = nullptr;
 
 TEST_F(ReductionTest, EdgeValuesAndCountsOfAFewRows) {
   // clang-format off
@@ -103,11 +103,11 @@ TEST_F(ReductionTest, EdgeValuesAndCountsOfAFewRows) {
   residues[rowCount][0][2] = 77;
   residues[0][0][20] = 78;
   residues[0][3][1] = 79;
-  engine::RowCounts pairs(primes, engine::CountKeys::columnPairs);
-  engine::reduceAndCountRows(mekan, rowCount, primes, residues, pairs);
+  residue::RowCounts pairs(primes, residue::CountKeys::columnPairs);
+  residue::reduceAndCountRows(mekan, rowCount, primes, residues, pairs);
   expectReduced(rowCount, primes, &pairs);
-  engine::RowCounts counts(primes, engine::CountKeys::rowClass);
-  engine::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
+  residue::RowCounts counts(primes, residue::CountKeys::rowClass);
+  residue::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
   expectReduced(rowCount, primes, &counts);
   EXPECT_EQ(residues[0][3][4], 3);
   EXPECT_EQ(residues[1][0][19], reference(INT32_MIN, 61));
@@ -131,12 +131,12 @@ TEST_F(ReductionTest, RowsSharedAmongCoresGiveTheSameResiduesAndCounts) {
       }
     }
     SCOPED_TRACE("seed " + std::to_string(seed) + ", rows " + std::to_string(rowCount));
-    for (const auto keys : {engine::CountKeys::rowClass, engine::CountKeys::columnPairs}) {
-      engine::RowCounts counts(primes, keys);
-      engine::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
+    for (const auto keys : {residue::CountKeys::rowClass, residue::CountKeys::columnPairs}) {
+      residue::RowCounts counts(primes, keys);
+      residue::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
       expectReduced(rowCount, primes, &counts);
     }
-    engine::reduceRows(mekan, rowCount, primes, residues);
+    residue::reduceRows(mekan, rowCount, primes, residues);
     expectReduced(rowCount, primes, nullptr);
   }
 }
@@ -151,9 +151,9 @@ TEST_F(ReductionTest, AModulusTableOfOtherValuesIsServedToo) {
   for (int r = 0; r < rowCount; ++r) {
     for (int c = 0; c < columns; ++c) mekan[r][c] = static_cast<std::int32_t>(random());
   }
-  for (const auto keys : {engine::CountKeys::rowClass, engine::CountKeys::columnPairs}) {
-    engine::RowCounts counts(other, keys);
-    engine::reduceAndCountRows(mekan, rowCount, other, residues, counts);
+  for (const auto keys : {residue::CountKeys::rowClass, residue::CountKeys::columnPairs}) {
+    residue::RowCounts counts(other, keys);
+    residue::reduceAndCountRows(mekan, rowCount, other, residues, counts);
     expectReduced(rowCount, other, &counts);
   }
 }
@@ -161,41 +161,41 @@ TEST_F(ReductionTest, AModulusTableOfOtherValuesIsServedToo) {
 TEST_F(ReductionTest, RowCountsOutsideTheRangeReduceNothingOrStopAtTheCap) {
   mekan[0][1] = 5;
   residues[0][1][2] = 9;
-  engine::RowCounts counts(primes, engine::CountKeys::rowClass);
+  residue::RowCounts counts(primes, residue::CountKeys::rowClass);
   for (const int rowCount : {0, -1, INT32_MIN}) {
-    engine::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
+    residue::reduceAndCountRows(mekan, rowCount, primes, residues, counts);
     EXPECT_EQ(residues[0][1][2], 9) << rowCount;
     EXPECT_EQ(counts.rowsWithResidue(2, 1, 1), 0) << rowCount;
   }
-  mekan[engine::rowCap][0] = 5;
-  residues[engine::rowCap][0][4] = 9;
-  engine::reduceRows(mekan, INT32_MAX, primes, residues);
-  EXPECT_EQ(residues[engine::rowCap - 1][0][4], reference(mekan[engine::rowCap - 1][0], 5));
-  EXPECT_EQ(residues[engine::rowCap][0][4], 9);
+  mekan[table::rowCap][0] = 5;
+  residues[table::rowCap][0][4] = 9;
+  residue::reduceRows(mekan, INT32_MAX, primes, residues);
+  EXPECT_EQ(residues[table::rowCap - 1][0][4], reference(mekan[table::rowCap - 1][0], 5));
+  EXPECT_EQ(residues[table::rowCap][0][4], 9);
 }
 
 TEST_F(ReductionTest, MismatchedCountsOrModuliAreRefused) {
   residue::PrimeTable other = primes;
   other[19] = 67;
-  engine::RowCounts counts(other, engine::CountKeys::rowClass);
-  EXPECT_THROW(engine::reduceAndCountRows(mekan, 10, primes, residues, counts), std::invalid_argument);
+  residue::RowCounts counts(other, residue::CountKeys::rowClass);
+  EXPECT_THROW(residue::reduceAndCountRows(mekan, 10, primes, residues, counts), std::invalid_argument);
   other[19] = 0;
-  EXPECT_THROW(engine::reduceRows(mekan, 10, other, residues), std::invalid_argument);
+  EXPECT_THROW(residue::reduceRows(mekan, 10, other, residues), std::invalid_argument);
   other[19] = 201;
-  EXPECT_THROW(engine::RowCounts(other, engine::CountKeys::rowClass), std::invalid_argument);
-  engine::RowCounts pairs(primes, engine::CountKeys::columnPairs);
-  EXPECT_THROW(engine::countRowClasses(residues, 10, pairs), std::invalid_argument);
+  EXPECT_THROW(residue::RowCounts(other, residue::CountKeys::rowClass), std::invalid_argument);
+  residue::RowCounts pairs(primes, residue::CountKeys::columnPairs);
+  EXPECT_THROW(residue::countRowClasses(residues, 10, pairs), std::invalid_argument);
 }
 
 TEST(ResidueCounts, StoredAsTotalsOverClassesAndClearedOnlyWhereUsed) {
-  auto arrays = engine::allocateWindowArrays();
-  residue::buildPrimeTable(arrays->primes);
-  engine::ResidueHistogram& counts = arrays->residueCounts;
+  auto arrays = window::allocateEngineArrays();
+  residue::buildPrimeTable(arrays->residue.primes);
+  residue::ResidueHistogram& counts = arrays->residue.residueCounts;
   counts[60][1][19] = 5;  // inside the cleared part (v < 61)
   counts[61][1][19] = 6;  // v at the modulus
   counts[2][1][2] = 7;    // v at the modulus
   counts[0][0][20] = 8;   // index outside 2..19
-  engine::clearResidueCounts(arrays->primes, counts);
+  residue::clearResidueCounts(arrays->residue.primes, counts);
   EXPECT_EQ(counts[60][1][19], 0);
   EXPECT_EQ(counts[61][1][19], 6);
   EXPECT_EQ(counts[2][1][2], 7);
@@ -205,9 +205,9 @@ TEST(ResidueCounts, StoredAsTotalsOverClassesAndClearedOnlyWhereUsed) {
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < columns; ++c) arrays->mekan[r][c] = rows[r][c];
   }
-  engine::RowCounts pairs(arrays->primes, engine::CountKeys::columnPairs);
-  engine::reduceAndCountRows(arrays->mekan, 3, arrays->primes, arrays->residues, pairs);
-  engine::storeResidueCounts(pairs, counts);
+  residue::RowCounts pairs(arrays->residue.primes, residue::CountKeys::columnPairs);
+  residue::reduceAndCountRows(arrays->mekan, 3, arrays->residue.primes, arrays->residue.residues, pairs);
+  residue::storeResidueCounts(pairs, counts);
   EXPECT_EQ(counts[0][1][19], 1);   // 61
   EXPECT_EQ(counts[2][1][19], 1);   // 2
   EXPECT_EQ(counts[60][0][19], 1);  // -1

@@ -11,19 +11,20 @@
 
 #include "residue/histogram.h"
 #include "residue/modulus_tables.h"
+#include "residue/workload_runs.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::columns;
-using engine::Workload;
 using reference::Rows;
+using table::columns;
+using table::Workload;
 
 // Debug and sanitizer builds run the large cases at a smaller size.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int largeRows = engine::rowCap;
+constexpr int largeRows = table::rowCap;
 constexpr int randomTables = 24;
 #else
 constexpr int largeRows = 60'000;
@@ -48,17 +49,12 @@ constexpr Choice everyChoice[] = {
 class HistogramWorkloadTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays_ = engine::allocateWindowArrays().release();
-    residue::buildPrimeTable(arrays_->primes);
-    residue::buildModTables(arrays_->primes, arrays_->mulTable, arrays_->addTable, arrays_->subTable);
+    arrays_ = window::allocateEngineArrays().release();
+    residue::buildTables(arrays_->residue);
   }
-  static void TearDownTestSuite() { engine::UnmapDeleter()(arrays_); }
+  static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
 
-  engine::HistogramArrays view() {
-    engine::WindowArrays& a = *arrays_;
-    return {a.mekan,    a.primes,        a.mulTable,         a.addTable,      a.subTable,
-            a.residues, a.residueCounts, a.rowResidueCounts, a.rowResidueWork};
-  }
+  residue::HistogramArrays view() { return residue::HistogramArrays::of(arrays_->mekan, arrays_->residue); }
 
   void setRows(const Rows& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -72,13 +68,13 @@ class HistogramWorkloadTest : public testing::Test {
     SCOPED_TRACE(describe(choice.workload, choice.parts));
     std::int32_t sums[residue::workingBound] = {};
     std::vector<int> positions;
-    engine::clearResidueCounts(arrays_->primes, arrays_->residueCounts);
-    engine::computeByHistograms(view(), rowCount,
-                                {choice.workload, choice.parts.runningSum, choice.parts.product}, sums,
-                                [&](int u) { positions.push_back(u); });
+    residue::clearResidueCounts(arrays_->residue.primes, arrays_->residue.residueCounts);
+    residue::computeByHistograms(view(), rowCount,
+                                 {choice.workload, choice.parts.runningSum, choice.parts.product}, sums,
+                                 [&](int u) { positions.push_back(u); });
     const reference::cpp_int expected = values.of(choice.workload, choice.parts);
     for (int u = 2; u < residue::workingBound; ++u) {
-      const std::int32_t m = arrays_->primes[u];
+      const std::int32_t m = arrays_->residue.primes[u];
       EXPECT_EQ(sums[u], reference::residueOf(expected, m)) << "modulus " << m;
     }
     const int sweeps =
@@ -91,10 +87,10 @@ class HistogramWorkloadTest : public testing::Test {
     return reference::exactSumsByClosedForms({mekan, rowCount});
   }
 
-  static engine::WindowArrays* arrays_;
-  engine::ValueTable& mekan = arrays_->mekan;
+  static window::EngineArrays* arrays_;
+  table::ValueTable& mekan = arrays_->mekan;
 };
-engine::WindowArrays* HistogramWorkloadTest::arrays_ = nullptr;
+window::EngineArrays* HistogramWorkloadTest::arrays_ = nullptr;
 
 struct EdgeCase {
   const char* name;
@@ -182,11 +178,11 @@ TEST_F(HistogramWorkloadTest, LargestTablesAreExact) {
 
 TEST_F(HistogramWorkloadTest, NoWorkloadOnlyReduces) {
   setRows({{-7, 0, 0, 0}});
-  arrays_->residues[0][0][4] = 0;
+  arrays_->residue.residues[0][0][4] = 0;
   std::int32_t sums[residue::workingBound] = {};
   int calls = 0;
-  engine::computeByHistograms(view(), 1, {std::nullopt, true, true}, sums, [&](int) { ++calls; });
-  EXPECT_EQ(arrays_->residues[0][0][4], 3);
+  residue::computeByHistograms(view(), 1, {std::nullopt, true, true}, sums, [&](int) { ++calls; });
+  EXPECT_EQ(arrays_->residue.residues[0][0][4], 3);
   EXPECT_EQ(calls, 0);
   for (int u = 2; u < residue::workingBound; ++u) EXPECT_EQ(sums[u], 0);
 }

@@ -1,19 +1,19 @@
-// A list box on a form that goes away: the model that shows the lines observes them, so it must go while
-// the lines are still there, and nothing it queued may run after it.
+// A list box on a form that goes away while its view has an update queued for lines just added: the update
+// must not run after the view and its lines are gone (AddressSanitizer reports it if it does).
 #include "platform/list_box.h"
 
 #include <gtest/gtest.h>
 
-#include <QListView>
-#include <QObject>
+#include <QPointer>
 #include <memory>
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/list_view.h"
 
 namespace {
 
-TEST(ListBox, ModelGoesWhileTheLinesAreThere) {
+TEST(ListBox, UpdateQueuedForTheViewDiesWithIt) {
   struct Case {
     const char* name;
     bool shownFirst;  // the view has caught up with the lines before the form goes
@@ -23,23 +23,13 @@ TEST(ListBox, ModelGoesWhileTheLinesAreThere) {
     TListBox* box = form->add<TListBox>("ListBox1");
     for (int row = 0; row < 1000; ++row) box->items().addNumbered(row, 7 * row);
     if (c.shownFirst) Application->ProcessMessages();
+    EXPECT_EQ(box->view()->rowCount(), c.shownFirst ? 1000 : 0) << c.name;
 
-    QObject* model = static_cast<QListView*>(box->widget())->model();
-    bool modelGone = false;
-    bool boxWhole = false;
-    std::size_t linesLeft = 0;
-    QObject::connect(model, &QObject::destroyed, [&](QObject* gone) {
-      modelGone = true;
-      // A view in its own destructor is a QListView no longer: the model would go after the lines.
-      boxWhole = qobject_cast<QListView*>(gone->parent()) != nullptr;
-      if (boxWhole) linesLeft = box->items().count();
-    });
+    const QPointer<ListLinesView> view = box->view();
     form.reset();
-    Application->ProcessMessages();  // an update the model had queued finds no model
+    Application->ProcessMessages();  // an update the view had queued finds no view
 
-    EXPECT_TRUE(modelGone) << c.name;
-    EXPECT_TRUE(boxWhole) << c.name;
-    EXPECT_EQ(linesLeft, 1000u) << c.name;
+    EXPECT_TRUE(view.isNull()) << c.name;
   }
 }
 

@@ -82,7 +82,7 @@ class ListFileFaults : public WindowTest {
   }
 
   void fillRows(int rows, std::initializer_list<std::int32_t> values) {
-    for (int r = 0; r < rows; ++r) std::copy(values.begin(), values.end(), form->mekan[r]);
+    for (int r = 0; r < rows; ++r) std::copy(values.begin(), values.end(), valueTable()[r]);
   }
   std::size_t lineCount(int column) const { return box(column)->items().count(); }
 
@@ -110,13 +110,13 @@ TEST_F(ListFileFaults, SpecialFileReadsAsNoFileWithoutWaiting) {
     fs::remove("hizlist.txt");
     c.make();
     form->Edit1->setText("55");
-    form->mekan[0][0] = -7;
+    valueTable()[0][0] = -7;
     Application->clearShownErrors();
     clickWithin(form->Button7);
     EXPECT_TRUE(Application->shownErrors().empty());
     EXPECT_EQ(form->Edit1->text(), "55");
-    EXPECT_EQ(form->mekan[0][0], -7);
-    for (int col = 0; col < engine::columns; ++col) EXPECT_EQ(lineCount(col), 0u) << col;
+    EXPECT_EQ(valueTable()[0][0], -7);
+    for (int col = 0; col < table::columns; ++col) EXPECT_EQ(lineCount(col), 0u) << col;
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(ListFileFaults, ReadFailingPartWayShowsTheRowsRead) {
     std::vector<std::int32_t> values;
     for (std::int32_t v; prefix >> v;) values.push_back(v);
 
-    for (int r = 0; r < 500; ++r) std::fill_n(form->mekan[r], engine::columns, -7);
+    for (int r = 0; r < 500; ++r) std::fill_n(valueTable()[r], table::columns, -7);
     form->Edit1->setText("55");
     Application->clearShownErrors();
     failingOffset = c.failAt;
@@ -148,11 +148,11 @@ TEST_F(ListFileFaults, ReadFailingPartWayShowsTheRowsRead) {
     failingInode = 0;
 
     EXPECT_EQ(Application->shownErrors(), Lines{"'hizlist.txt' okunamadı: giriş/çıkış hatası."});
-    EXPECT_EQ(form->Edit1->text(), std::to_string(values.size() / engine::columns));
+    EXPECT_EQ(form->Edit1->text(), std::to_string(values.size() / table::columns));
     for (std::size_t k = 0; k < values.size(); ++k)
-      ASSERT_EQ(form->mekan[k / 4][k % 4], values[k]) << "value " << k;
-    EXPECT_EQ(form->mekan[values.size() / 4][values.size() % 4], -7) << "nothing beyond what was read";
-    for (int col = 0; col < engine::columns; ++col) {
+      ASSERT_EQ(valueTable()[k / 4][k % 4], values[k]) << "value " << k;
+    EXPECT_EQ(valueTable()[values.size() / 4][values.size() % 4], -7) << "nothing beyond what was read";
+    for (int col = 0; col < table::columns; ++col) {
       Lines expected;
       for (std::size_t k = static_cast<std::size_t>(col); k < std::min<std::size_t>(values.size(), 1200);
            k += 4)
@@ -210,8 +210,8 @@ TEST_F(ListFileFaults, SaveKeepsTheFileTheUserHas) {
     EXPECT_TRUE(Application->shownErrors().empty()) << Application->shownErrors().front();
     std::ostringstream rows;
     for (int r = 0; r < 100; ++r)
-      rows << form->mekan[r][0] << '\t' << form->mekan[r][1] << '\t' << form->mekan[r][2] << '\t'
-           << form->mekan[r][3] << '\n';
+      rows << valueTable()[r][0] << '\t' << valueTable()[r][1] << '\t' << valueTable()[r][2] << '\t'
+           << valueTable()[r][3] << '\n';
     EXPECT_EQ(dir.read("hizlist.txt"), rows.str());
     const Description after = describe("hizlist.txt");
     EXPECT_EQ(after.owner, before.owner);
@@ -292,7 +292,7 @@ TEST_F(ListFileFaults, ListingShortOfMemoryShowsTheBoxAndGoesOn) {
     click(form->Button8);
     Application->ProcessMessages();  // the views lay the lines out
     const std::size_t lines = lineCount(0);
-    for (int col = 1; col < engine::columns; ++col)
+    for (int col = 1; col < table::columns; ++col)
       EXPECT_EQ(lineCount(col), lines) << "click " << clickNumber;
     EXPECT_EQ((lines - 100) % 2'000'000, 0u) << "whole clicks only";
     const auto& shown = Application->shownErrors();

@@ -1,6 +1,6 @@
 // The window's list file engine: the reader against formatted stream extraction, piece by piece and at the
 // table's capacity; the writer against stream insertion; saving that never leaves a cut-off file.
-#include "window/engine/list_file.h"
+#include "table/list_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -21,12 +21,12 @@
 
 #include "files/file_errors.h"
 #include "tests/console_scratch_dir.h"
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::columns;
-using engine::ValueTable;
+using table::columns;
+using table::ValueTable;
 
 constexpr std::int32_t untouched = -7;  // a cell the reader must not reach
 
@@ -42,10 +42,10 @@ std::vector<std::int32_t> extracted(const std::string& bytes, std::size_t limit 
 
 class ListFileEngine : public testing::Test {
  protected:
-  static void SetUpTestSuite() { arrays = engine::allocateWindowArrays().release(); }
-  static void TearDownTestSuite() { engine::WindowArraysPtr owner(arrays); }
+  static void SetUpTestSuite() { arrays = window::allocateEngineArrays().release(); }
+  static void TearDownTestSuite() { window::EngineArraysPtr owner(arrays); }
 
-  static ValueTable& mekan() { return arrays->mekan; }
+  static ValueTable& valueTable() { return arrays->mekan; }
   static std::int32_t& cell(std::size_t k) { return arrays->mekan[k / columns][k % columns]; }
 
   // The first `count` cells set to `untouched`.
@@ -59,7 +59,7 @@ class ListFileEngine : public testing::Test {
                                                 const std::function<std::size_t()>& pieceSize) {
     mark(64);
     std::vector<std::int32_t> listed;
-    engine::ListFileReader reader(mekan(), [&listed](std::int32_t k, std::int32_t value) {
+    table::ListFileReader reader(valueTable(), [&listed](std::int32_t k, std::int32_t value) {
       EXPECT_EQ(k, static_cast<std::int32_t>(listed.size()));
       listed.push_back(value);
     });
@@ -68,7 +68,7 @@ class ListFileEngine : public testing::Test {
       if (!reader.feed(std::string_view(bytes).substr(at, size))) break;
       at += size;
     }
-    const engine::ListFileRead read = reader.finish();
+    const table::ListFileRead read = reader.finish();
     std::vector<std::int32_t> stored;
     for (std::int32_t k = 0; k < read.values; ++k) stored.push_back(cell(static_cast<std::size_t>(k)));
     EXPECT_EQ(listed, stored);
@@ -79,9 +79,9 @@ class ListFileEngine : public testing::Test {
     return stored;
   }
 
-  static engine::WindowArrays* arrays;
+  static window::EngineArrays* arrays;
 };
-engine::WindowArrays* ListFileEngine::arrays = nullptr;
+window::EngineArrays* ListFileEngine::arrays = nullptr;
 
 // ---- reading -------------------------------------------------------------------------------------------
 
@@ -162,32 +162,32 @@ TEST_F(ListFileEngine, ListsOnlyTheFirst300RowsAndStopsWhenTheTableIsFull) {
   std::string rows301;
   for (int r = 0; r < 301; ++r) rows301 += std::to_string(r) + "\t1\t2\t3\n";
   std::vector<std::int32_t> positions;
-  const engine::ListFileRead read = engine::readListFile(
-      rows301, mekan(), [&positions](std::int32_t k, std::int32_t) { positions.push_back(k); });
+  const table::ListFileRead read = table::readListFile(
+      rows301, valueTable(), [&positions](std::int32_t k, std::int32_t) { positions.push_back(k); });
   EXPECT_EQ(read.rows(), 301);
   ASSERT_EQ(positions.size(), 1200u);
   EXPECT_EQ(positions.back(), 1199);
-  EXPECT_EQ(mekan()[300][0], 300);
+  EXPECT_EQ(valueTable()[300][0], 300);
 
   // One row more than the table holds: its values go nowhere, not into the array that follows `mekan`.
   std::string full;
-  full.reserve(8 * (engine::tableRows + 1));
-  for (int r = 0; r < engine::tableRows; ++r) full += "1\t2\t3\t4\n";
+  full.reserve(8 * (table::tableRows + 1));
+  for (int r = 0; r < table::tableRows; ++r) full += "1\t2\t3\t4\n";
   full += "9\t9\t9\t9\n";
-  arrays->residues[0][0][0] = untouched;
-  mekan()[engine::tableRows - 1][3] = untouched;
-  const engine::ListFileRead capped = engine::readListFile(full, mekan(), nullptr);
-  EXPECT_EQ(capped.values, engine::tableValues);
-  EXPECT_EQ(capped.rows(), engine::tableRows);
-  EXPECT_EQ(mekan()[engine::tableRows - 1][3], 4);
-  EXPECT_EQ(arrays->residues[0][0][0], untouched);
+  arrays->residue.residues[0][0][0] = untouched;
+  valueTable()[table::tableRows - 1][3] = untouched;
+  const table::ListFileRead capped = table::readListFile(full, valueTable(), nullptr);
+  EXPECT_EQ(capped.values, table::tableValues);
+  EXPECT_EQ(capped.rows(), table::tableRows);
+  EXPECT_EQ(valueTable()[table::tableRows - 1][3], 4);
+  EXPECT_EQ(arrays->residue.residues[0][0][0], untouched);
 }
 
 // ---- writing -------------------------------------------------------------------------------------------
 
 TEST_F(ListFileEngine, WritesTabSeparatedRowsOfPlainDecimals) {
   const std::int32_t rows[2][columns] = {{0, -1, INT32_MAX, INT32_MIN}, {5, 60, 700, 8000}};
-  std::copy(&rows[0][0], &rows[0][0] + 8, &mekan()[0][0]);
+  std::copy(&rows[0][0], &rows[0][0] + 8, &valueTable()[0][0]);
   struct Case {
     const char* name;
     int rowCount;
@@ -199,10 +199,10 @@ TEST_F(ListFileEngine, WritesTabSeparatedRowsOfPlainDecimals) {
       {"no rows", 0, ""},
       {"a negative count", -3, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(engine::formatListRows(mekan(), c.rowCount), c.bytes) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(table::formatListRows(valueTable(), c.rowCount), c.bytes) << c.name;
 
-  const std::string capped = engine::formatListRows(mekan(), engine::rowCap + 5);
-  EXPECT_EQ(std::count(capped.begin(), capped.end(), '\n'), engine::rowCap);
+  const std::string capped = table::formatListRows(valueTable(), table::rowCap + 5);
+  EXPECT_EQ(std::count(capped.begin(), capped.end(), '\n'), table::rowCap);
 }
 
 // A random table over the whole 32-bit range, several write pieces long: the bytes are those of stream
@@ -218,24 +218,24 @@ TEST_F(ListFileEngine, RandomTableWritesAsStreamInsertionAndReadsBack) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const auto value = static_cast<std::int32_t>(random());
-      mekan()[r][c] = value;
+      valueTable()[r][c] = value;
       written.push_back(value);
       reference << value << (c == columns - 1 ? '\n' : '\t');
     }
   }
   std::size_t pieces = 0;
   std::string bytes;
-  engine::writeListRows(mekan(), rows, [&](std::string_view piece) {
+  table::writeListRows(valueTable(), rows, [&](std::string_view piece) {
     ++pieces;
     bytes += piece;
   });
   EXPECT_GT(pieces, 1u);
   ASSERT_EQ(bytes, reference.str());
 
-  for (int r = 0; r < rows; ++r) std::fill_n(mekan()[r], columns, 0);
-  const engine::ListFileRead read = engine::readListFile(bytes, mekan(), nullptr);
+  for (int r = 0; r < rows; ++r) std::fill_n(valueTable()[r], columns, 0);
+  const table::ListFileRead read = table::readListFile(bytes, valueTable(), nullptr);
   EXPECT_EQ(read.rows(), rows);
-  EXPECT_TRUE(std::equal(written.begin(), written.end(), &mekan()[0][0]));
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), &valueTable()[0][0]));
 }
 
 // ---- files ---------------------------------------------------------------------------------------------
@@ -251,18 +251,18 @@ TEST_F(ListFileEngine, SavesAndLoadsThroughFilesOfManyPieces) {
   const auto path = dir.path() / "hizlist.txt";
   constexpr int rows = 200'000;  // several read pieces
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) mekan()[r][c] = r * (c % 2 == 0 ? 1 : -1) * 1000 + c;
-  engine::saveListFile(path, mekan(), rows);
-  EXPECT_EQ(dir.read("hizlist.txt"), engine::formatListRows(mekan(), rows));
+    for (int c = 0; c < columns; ++c) valueTable()[r][c] = r * (c % 2 == 0 ? 1 : -1) * 1000 + c;
+  table::saveListFile(path, valueTable(), rows);
+  EXPECT_EQ(dir.read("hizlist.txt"), table::formatListRows(valueTable(), rows));
   EXPECT_EQ(entries(dir.path()), std::set<std::string>{"hizlist.txt"});
 
-  for (int r = 0; r < rows; ++r) std::fill_n(mekan()[r], columns, 0);
-  const auto loaded = engine::loadListFile(path, mekan(), nullptr);
+  for (int r = 0; r < rows; ++r) std::fill_n(valueTable()[r], columns, 0);
+  const auto loaded = table::loadListFile(path, valueTable(), nullptr);
   ASSERT_TRUE(loaded.has_value());
   EXPECT_FALSE(loaded->error);
   EXPECT_EQ(loaded->read.rows(), rows);
-  EXPECT_EQ(mekan()[rows - 1][1], -(rows - 1) * 1000 + 1);
-  EXPECT_EQ(mekan()[rows - 1][2], (rows - 1) * 1000 + 2);
+  EXPECT_EQ(valueTable()[rows - 1][1], -(rows - 1) * 1000 + 1);
+  EXPECT_EQ(valueTable()[rows - 1][2], (rows - 1) * 1000 + 2);
 }
 
 TEST_F(ListFileEngine, LoadingWhatCannotBeOpenedChangesNothing) {
@@ -271,7 +271,7 @@ TEST_F(ListFileEngine, LoadingWhatCannotBeOpenedChangesNothing) {
   for (const char* name : {"yok.txt", "klasor"}) {
     mark(4);
     bool listed = false;
-    EXPECT_FALSE(engine::loadListFile(dir.path() / name, mekan(), [&](std::int32_t, std::int32_t) {
+    EXPECT_FALSE(table::loadListFile(dir.path() / name, valueTable(), [&](std::int32_t, std::int32_t) {
       listed = true;
     })) << name;
     EXPECT_FALSE(listed);
@@ -312,7 +312,7 @@ TEST_F(ListFileEngine, FailedSaveKeepsTheOldFile) {
        },
        "hizlist.txt", "kaydedilemedi: dosya boyutu sınırı aşıldı. Var olan dosya değiştirilmedi."},
   };
-  for (int r = 0; r < 100'000; ++r) std::fill_n(mekan()[r], columns, 123456);
+  for (int r = 0; r < 100'000; ++r) std::fill_n(valueTable()[r], columns, 123456);
   for (const Case& c : cases) {
     const ScratchDir dir;
     c.prepare(dir);
@@ -320,7 +320,7 @@ TEST_F(ListFileEngine, FailedSaveKeepsTheOldFile) {
     const std::string oldBytes =
         std::filesystem::is_regular_file(dir.path() / "hizlist.txt") ? dir.read("hizlist.txt") : "";
     try {
-      engine::saveListFile(dir.path() / c.target, mekan(), 100'000);
+      table::saveListFile(dir.path() / c.target, valueTable(), 100'000);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const EInOutError& error) {
       const std::string message = error.what();
@@ -347,11 +347,11 @@ TEST_F(ListFileEngine, SaveKeepsPermissionsAndFollowsLinks) {
   dir.write("elsewhere/real.txt", "old");
   std::filesystem::permissions(dir.path() / "elsewhere/real.txt", std::filesystem::perms(0640));
   std::filesystem::create_symlink("elsewhere/real.txt", dir.path() / "hizlist.txt");
-  mekan()[0][0] = 1;
-  mekan()[0][1] = 2;
-  mekan()[0][2] = 3;
-  mekan()[0][3] = 4;
-  engine::saveListFile(dir.path() / "hizlist.txt", mekan(), 1);
+  valueTable()[0][0] = 1;
+  valueTable()[0][1] = 2;
+  valueTable()[0][2] = 3;
+  valueTable()[0][3] = 4;
+  table::saveListFile(dir.path() / "hizlist.txt", valueTable(), 1);
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "hizlist.txt"));
   EXPECT_EQ(dir.read("elsewhere/real.txt"), "1\t2\t3\t4\n");
   struct stat status {};

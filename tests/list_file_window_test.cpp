@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <QAbstractItemModel>
-#include <QListView>
 #include <QScrollBar>
 #include <climits>
 #include <csignal>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/list_view.h"
 #include "tests/console_scratch_dir.h"
 #include "tests/window_fixture.h"
 
@@ -45,7 +44,7 @@ class ListFileWindowTest : public WindowTest {
   }
   Lines lines(int column) const { return box(column)->items().all(); }
   void setRow(int row, std::initializer_list<std::int32_t> values) {
-    std::copy(values.begin(), values.end(), form->mekan[row]);
+    std::copy(values.begin(), values.end(), valueTable()[row]);
   }
 
   // Runs calvoracon in the scratch folder with its answers typed ahead; returns what it printed.
@@ -75,7 +74,7 @@ TEST_F(ListFileWindowTest, WrittenRowsReadBackUnchanged) {
     form->Edit1->setText(std::to_string(rows));
     click(form->Button1);
     setRow(0, {INT32_MIN, -1, 0, INT32_MAX});
-    const std::vector<std::int32_t> saved(&form->mekan[0][0], &form->mekan[rows][0]);
+    const std::vector<std::int32_t> saved(&valueTable()[0][0], &valueTable()[rows][0]);
     click(form->Button6);
 
     for (int r = 0; r < rows; ++r) setRow(r, {5, 5, 5, 5});
@@ -83,14 +82,14 @@ TEST_F(ListFileWindowTest, WrittenRowsReadBackUnchanged) {
     click(form->Button7);
     EXPECT_TRUE(Application->shownErrors().empty());
     EXPECT_EQ(form->Edit1->text(), std::to_string(rows));
-    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), &form->mekan[0][0]));
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), &valueTable()[0][0]));
     const int listed = std::min(rows, 300);
     ASSERT_EQ(box(1)->items().count(), static_cast<std::size_t>(listed));
     EXPECT_EQ(box(0)->items()[0], "0 : -2147483648");
     EXPECT_EQ(box(3)->items()[0], "3 : 2147483647");
     const int last = listed - 1;
     EXPECT_EQ(box(1)->items()[last],
-              std::to_string(4 * last + 1) + " : " + std::to_string(form->mekan[last][1]));
+              std::to_string(4 * last + 1) + " : " + std::to_string(valueTable()[last][1]));
   }
   EXPECT_EQ(entries(), std::set<std::string>{"hizlist.txt"});
 }
@@ -118,7 +117,7 @@ TEST_F(ListFileWindowTest, RowCountDecidesWhatIsWritten) {
   form->Edit1->setText("9");
   click(form->Button7);
   EXPECT_EQ(form->Edit1->text(), "0");
-  for (int c = 0; c < engine::columns; ++c) EXPECT_EQ(box(c)->items().count(), 0u);
+  for (int c = 0; c < table::columns; ++c) EXPECT_EQ(box(c)->items().count(), 0u);
 }
 
 TEST_F(ListFileWindowTest, RowCountThatIsNoNumberLeavesTheFileAlone) {
@@ -172,7 +171,7 @@ TEST_F(ListFileWindowTest, ReadingListsValuesByTheirPositionInTheFile) {
     const char* name;
     std::string content;
     const char* edit1;
-    Lines boxes[engine::columns];
+    Lines boxes[table::columns];
     std::vector<std::int32_t> stored;  // mekan from row 0 on
   };
   const Lines tenBox[] = {
@@ -206,10 +205,10 @@ TEST_F(ListFileWindowTest, ReadingListsValuesByTheirPositionInTheFile) {
     click(form->Button7);
     EXPECT_TRUE(Application->shownErrors().empty()) << c.name;
     EXPECT_EQ(form->Edit1->text(), c.edit1) << c.name;
-    for (int col = 0; col < engine::columns; ++col)
+    for (int col = 0; col < table::columns; ++col)
       EXPECT_EQ(lines(col), c.boxes[col]) << c.name << ", column " << col;
     for (std::size_t k = 0; k <= c.stored.size(); ++k)
-      EXPECT_EQ(form->mekan[k / 4][k % 4], k < c.stored.size() ? c.stored[k] : -7)
+      EXPECT_EQ(valueTable()[k / 4][k % 4], k < c.stored.size() ? c.stored[k] : -7)
           << c.name << ", value " << k;
   }
 }
@@ -220,23 +219,23 @@ TEST_F(ListFileWindowTest, ReadingListsAtMost300RowsAndStoresAll) {
   dir.write("hizlist.txt", content);
   click(form->Button7);
   EXPECT_EQ(form->Edit1->text(), "400");
-  for (int c = 0; c < engine::columns; ++c) ASSERT_EQ(box(c)->items().count(), 300u) << c;
+  for (int c = 0; c < table::columns; ++c) ASSERT_EQ(box(c)->items().count(), 300u) << c;
   EXPECT_EQ(box(1)->items()[299], "1197 : -299");
-  EXPECT_EQ(form->mekan[399][1], -399);
+  EXPECT_EQ(valueTable()[399][1], -399);
 }
 
 TEST_F(ListFileWindowTest, FileBeyondTheTableStopsWhereTheTableEnds) {
   std::string content;
-  content.reserve(8 * (engine::tableRows + 2));
-  for (int r = 0; r < engine::tableRows; ++r) content += "1\t2\t3\t4\n";
+  content.reserve(8 * (table::tableRows + 2));
+  for (int r = 0; r < table::tableRows; ++r) content += "1\t2\t3\t4\n";
   content += "9\t9\t9\t9\n9\n";
   dir.write("hizlist.txt", content);
-  form->residues[0][0][0] = -7;  // the array right after mekan
+  residueArrays().residues[0][0][0] = -7;  // the array right after mekan
   click(form->Button7);
   EXPECT_TRUE(Application->shownErrors().empty());
-  EXPECT_EQ(form->Edit1->text(), std::to_string(engine::tableRows));
-  EXPECT_EQ(form->mekan[engine::tableRows - 1][3], 4);
-  EXPECT_EQ(form->residues[0][0][0], -7);
+  EXPECT_EQ(form->Edit1->text(), std::to_string(table::tableRows));
+  EXPECT_EQ(valueTable()[table::tableRows - 1][3], 4);
+  EXPECT_EQ(residueArrays().residues[0][0][0], -7);
   EXPECT_EQ(box(0)->items().count(), 300u);
 }
 
@@ -249,8 +248,8 @@ TEST_F(ListFileWindowTest, NothingToReadOnlyClearsTheBoxes) {
     click(form->Button7);
     EXPECT_TRUE(Application->shownErrors().empty()) << folder;
     EXPECT_EQ(form->Edit1->text(), "55");
-    EXPECT_EQ(form->mekan[0][0], -7);
-    for (int c = 0; c < engine::columns; ++c) EXPECT_EQ(box(c)->items().count(), 0u) << c;
+    EXPECT_EQ(valueTable()[0][0], -7);
+    for (int c = 0; c < table::columns; ++c) EXPECT_EQ(box(c)->items().count(), 0u) << c;
   }
 }
 
@@ -278,29 +277,29 @@ TEST_F(ListFileWindowTest, ListingAppendsEveryRowAfterWhatIsThere) {
 
 TEST_F(ListFileWindowTest, ListingIsCappedAndScrollsToTheLastLine) {
   form->Edit1->setText("3000000");
-  form->mekan[engine::rowCap - 1][2] = -42;
-  form->mekan[engine::rowCap][2] = -43;  // a spare row: never listed
+  valueTable()[table::rowCap - 1][2] = -42;
+  valueTable()[table::rowCap][2] = -43;  // a spare row: never listed
   click(form->Button8);
   EXPECT_TRUE(Application->shownErrors().empty());
   EXPECT_EQ(form->Edit1->text(), "3000000");
-  const std::size_t total = 100 + engine::rowCap;
-  for (int c = 0; c < engine::columns; ++c) {
+  const std::size_t total = 100 + table::rowCap;
+  for (int c = 0; c < table::columns; ++c) {
     ASSERT_EQ(box(c)->items().count(), total) << c;
-    EXPECT_EQ(box(c)->items()[100], "0 : " + std::to_string(form->mekan[0][c]));
+    EXPECT_EQ(box(c)->items()[100], "0 : " + std::to_string(valueTable()[0][c]));
   }
   EXPECT_EQ(box(2)->items()[total - 1], "1999999 : -42");
 
   Application->ProcessMessages();
   for (int c = 0; c < 3; ++c) {  // the visible boxes
-    auto* view = static_cast<QListView*>(box(c)->widget());
+    ListLinesView* view = box(c)->view();
     view->scrollToBottom();
     Application->ProcessMessages();
-    ASSERT_EQ(view->model()->rowCount(), static_cast<int>(total));
+    ASSERT_EQ(view->rowCount(), static_cast<int>(total));
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
-    const QModelIndex last = view->model()->index(static_cast<int>(total - 1), 0);
-    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(last))) << "the last line is in view";
-    EXPECT_EQ(last.data().toString().toStdString(), box(c)->items()[total - 1]);
+    const int last = static_cast<int>(total - 1);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->rowRect(last))) << "the last line is in view, whole";
+    EXPECT_EQ(view->lineText(last).toStdString(), box(c)->items()[total - 1]);
   }
 }
 
@@ -316,7 +315,7 @@ TEST_F(ListFileWindowTest, ConsoleReadsTheWindowsFile) {
   for (int r = 0; r < 25; ++r) {
     std::ostringstream line;
     line << ' ' << r << " : ";
-    for (int c = 0; c < engine::columns; ++c) line << form->mekan[r][c] << ' ';
+    for (int c = 0; c < table::columns; ++c) line << valueTable()[r][c] << ' ';
     echo += line.str() + "\n";
   }
   EXPECT_NE(out.find(echo + " okunan liste sayisi 30"), std::string::npos) << out;
@@ -333,7 +332,7 @@ TEST_F(ListFileWindowTest, WindowReadsTheConsolesFile) {
   click(form->Button7);
   EXPECT_TRUE(Application->shownErrors().empty());
   EXPECT_EQ(form->Edit1->text(), "450");
-  EXPECT_TRUE(std::equal(values.begin(), values.end(), &form->mekan[0][0]));
+  EXPECT_TRUE(std::equal(values.begin(), values.end(), &valueTable()[0][0]));
   EXPECT_EQ(box(0)->items().count(), 300u);
   EXPECT_EQ(box(3)->items()[299], "1199 : " + std::to_string(values[1199]));
 }

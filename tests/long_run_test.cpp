@@ -1,7 +1,7 @@
 // The words of the question before a long run.
-#include "window/long_run.h"
-
 #include <gtest/gtest.h>
+
+#include "window/long_run_question.h"
 
 namespace {
 
@@ -34,20 +34,20 @@ TEST(DurationText, WordsForEveryRange) {
       {4.4e12 * year, "4,4 trilyon yıl"},
       {1.234e15 * year, "1.200 trilyon yıl"},
   };
-  for (const auto& c : cases) EXPECT_EQ(engine::durationText(c.seconds), c.text) << c.seconds << " s";
+  for (const auto& c : cases) EXPECT_EQ(window::durationText(c.seconds), c.text) << c.seconds << " s";
 }
 
 TEST(LongRunQuestion, SaysWhatHowLongThatTheWindowWaitsAndHowToStop) {
-  EXPECT_EQ(engine::longRunQuestion("Bilgiyi say", 2'000'000, 8 * 60 + 5),
+  EXPECT_EQ(window::longRunQuestion("Bilgiyi say", 2'000'000, 8 * 60 + 5),
             "\"Bilgiyi say\" 2.000.000 satır için bu bilgisayarda yaklaşık 8 dakika 5 saniye sürecek.\n"
             "Bu sürede pencere yanıt vermeyecek.\nEscape tuşu işlemi durdurur.\n\nBaşlatılsın mı?");
-  EXPECT_EQ(engine::longRunQuestion("Bilgiyi oku", 400, 61).rfind("\"Bilgiyi oku\" 400 satır için", 0), 0u);
+  EXPECT_EQ(window::longRunQuestion("Bilgiyi oku", 400, 61).rfind("\"Bilgiyi oku\" 400 satır için", 0), 0u);
 }
 
 TEST(LongRunQuestion, StoppedLineCountsTheRowsDone) {
-  EXPECT_EQ(engine::stoppedLine("Bilgiyi say", 1234),
+  EXPECT_EQ(window::stoppedLine("Bilgiyi say", 1234),
             "Bilgiyi say durduruldu: dış döngünün 1.234 satırı bitmişti; sonuç yok.");
-  EXPECT_EQ(engine::stoppedLine("Bilgiyi topla", 7),
+  EXPECT_EQ(window::stoppedLine("Bilgiyi topla", 7),
             "Bilgiyi topla durduruldu: dış döngünün 7 satırı bitmişti; sonuç yok.");
 }
 

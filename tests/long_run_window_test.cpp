@@ -8,11 +8,11 @@
 
 #include "platform/application.h"
 #include "tests/window_fixture.h"
-#include "window/long_run.h"
+#include "window/long_run_question.h"
 
 namespace {
 
-using engine::LoopNest;
+using window::LoopNest;
 
 struct Question {
   std::string text;
@@ -30,7 +30,7 @@ class LongRunTest : public WindowTest {
     };
     // Ten rows of small numbers; `residues` keeps its zeros until a click reduces the rows.
     for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = 4 * r + c + 1;
+      for (int c = 0; c < table::columns; ++c) valueTable()[r][c] = 4 * r + c + 1;
     }
     form->Edit1->setText(std::to_string(rows));
   }
@@ -38,8 +38,8 @@ class LongRunTest : public WindowTest {
 
   // Every nest costs `seconds` per innermost step.
   void setCosts(double seconds) {
-    for (int n = 0; n < engine::loopNestCount; ++n)
-      form->runCosts.setSecondsPerStep(static_cast<LoopNest>(n), seconds);
+    for (int n = 0; n < window::loopNestCount; ++n)
+      WindowAccess::buttonCosts(*form).setSecondsPerStep(static_cast<LoopNest>(n), seconds);
   }
 
   // What a click may change: the controls it reports in and the arrays it writes.
@@ -59,13 +59,14 @@ class LongRunTest : public WindowTest {
             form->ProgressBar1->position(),
             {}};
     for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < engine::columns; ++c) {
-        s.arrays.push_back(form->mekan[r][c]);
-        for (int q = 2; q < residue::workingBound; ++q) s.arrays.push_back(form->residues.at(r, c, q));
+      for (int c = 0; c < table::columns; ++c) {
+        s.arrays.push_back(valueTable()[r][c]);
+        for (int q = 2; q < residue::workingBound; ++q)
+          s.arrays.push_back(residueArrays().residues.at(r, c, q));
       }
     }
-    s.arrays.insert(s.arrays.end(), form->residueInput.begin(), form->residueInput.end());
-    s.arrays.insert(s.arrays.end(), form->mixedDigits.begin(), form->mixedDigits.end());
+    s.arrays.insert(s.arrays.end(), residueArrays().residueInput.begin(), residueArrays().residueInput.end());
+    s.arrays.insert(s.arrays.end(), residueArrays().mixedDigits.begin(), residueArrays().mixedDigits.end());
     return s;
   }
 
@@ -90,14 +91,14 @@ struct Button {
 const Button buttons[] = {{"Bilgiyi say", &TForm1::Button2},
                           {"Bilgiyi oku", &TForm1::Button3},
                           {"Bilgiyi topla", &TForm1::Button5}};
-const engine::Workload workloads[] = {engine::Workload::dalga, engine::Workload::parca,
-                                      engine::Workload::mekan, engine::Workload::zaman};
+const table::Workload workloads[] = {table::Workload::dalga, table::Workload::parca, table::Workload::mekan,
+                                     table::Workload::zaman};
 
 // At a second per step every run over ten rows takes minutes or more.
 TEST_F(LongRunTest, HayirLeavesEverythingAsItWas) {
   setCosts(1.0);
   for (const Button& button : buttons) {
-    for (const engine::Workload workload : workloads) {
+    for (const table::Workload workload : workloads) {
       click(radioButton(workload));
       const std::string what = std::string(button.caption) + ", workload " + std::to_string(int(workload));
       form->ProgressBar1->setMax(50);
@@ -109,7 +110,7 @@ TEST_F(LongRunTest, HayirLeavesEverythingAsItWas) {
       EXPECT_TRUE(state() == before) << what;
       EXPECT_TRUE(Application->shownErrors().empty()) << what;
       ASSERT_EQ(questions.size(), 1u) << what;
-      EXPECT_EQ(questions[0].caption, engine::longRunCaption) << what;
+      EXPECT_EQ(questions[0].caption, window::longRunCaption) << what;
       EXPECT_EQ(questions[0].flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) << what;
       const std::string opening = std::string(1, '"').append(button.caption).append("\" 10 satır için");
       EXPECT_EQ(questions[0].text.rfind(opening, 0), 0u) << what << ": " << questions[0].text;
@@ -121,7 +122,7 @@ TEST_F(LongRunTest, HayirLeavesEverythingAsItWas) {
 // "Evet" gives the lines and Edit3 of a run that is not asked about (costs too small to ask).
 TEST_F(LongRunTest, EvetRunsAsWithoutTheQuestion) {
   for (const Button& button : buttons) {
-    for (const engine::Workload workload : workloads) {
+    for (const table::Workload workload : workloads) {
       click(radioButton(workload));
       const std::string what = std::string(button.caption) + ", workload " + std::to_string(int(workload));
       setCosts(1e-12);
@@ -156,7 +157,7 @@ TEST_F(LongRunTest, AsksOnlyBeyondAMinute) {
     bool asked;
   } cases[] = {{0.599, false}, {0.6, false}, {0.601, true}, {1e-3, false}, {1e3, true}};
   for (const auto& c : cases) {
-    form->runCosts.setSecondsPerStep(LoopNest::dalgaDirect, c.secondsPerStep);
+    WindowAccess::buttonCosts(*form).setSecondsPerStep(LoopNest::dalgaDirect, c.secondsPerStep);
     questions.clear();
     answer = IDYES;
     const std::size_t linesBefore = form->Memo1->lines().count();
@@ -190,13 +191,13 @@ TEST_F(LongRunTest, MeasuredCostsAskAtTheCap) {
   form->Edit1->setText("100");
   click(form->Button2);
   EXPECT_TRUE(questions.empty());
-  EXPECT_FALSE(form->runCosts.measured(LoopNest::mekanDirect));
+  EXPECT_FALSE(WindowAccess::buttonCosts(*form).measured(LoopNest::mekanDirect));
 
   form->Edit1->setText("3000000");
   const State before = state();
   click(form->Button2);
   EXPECT_TRUE(state() == before);
-  EXPECT_TRUE(form->runCosts.measured(LoopNest::mekanDirect));
+  EXPECT_TRUE(WindowAccess::buttonCosts(*form).measured(LoopNest::mekanDirect));
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].text.rfind("\"Bilgiyi say\" 2.000.000 satır için", 0), 0u) << questions[0].text;
   EXPECT_NE(questions[0].text.find(" yıl sürecek"), std::string::npos) << questions[0].text;

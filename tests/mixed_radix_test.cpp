@@ -150,26 +150,43 @@ TEST_F(MixedRadixTest, CountBoundsWhatIsConvertedAndWritten) {
     residueInput->fill(untouched);
     mixedDigits->fill(untouched);
   };
-  // Count 10: the digits 2..9, that is x modulo 2 * 3 * ... * 19; nothing from index 10 up.
+  // The digits above the converted ones are 0, whatever they held: they are the value's digits too.
+  const auto expectDigitsFrom = [&](int first, const char* what) {
+    for (int i = 0; i < 2; ++i) EXPECT_EQ((*mixedDigits)[i], untouched) << what << ", " << i;
+    for (int i = first; i < digitArraySize; ++i) {
+      EXPECT_EQ((*mixedDigits)[i], 0) << what << ", " << i;
+      EXPECT_EQ((*residueInput)[i], untouched) << what << ", " << i;
+    }
+  };
+  // Count 10: the digits 2..9, that is x modulo 2 * 3 * ... * 19.
   fillWorkingArrays();
   EXPECT_EQ(radix().mixedRadixValue(residues.data(), 10), static_cast<double>(x % 9'699'690));
-  for (int i = 10; i < digitArraySize; ++i) {
-    EXPECT_EQ((*mixedDigits)[i], untouched) << i;
-    EXPECT_EQ((*residueInput)[i], untouched) << i;
-  }
-  // Above the bound the prefix products are built for: as 20, and nothing from index 20 up.
+  expectDigitsFrom(10, "count 10");
+  // Above the bound the prefix products are built for: as 20.
   const double full = radix().mixedRadixValue(residues.data(), workingBound);
   for (const int count : {21, 30, 100, INT_MAX}) {
     fillWorkingArrays();
     EXPECT_EQ(radix().mixedRadixValue(residues.data(), count), full) << count;
-    for (int i = workingBound; i < digitArraySize; ++i) ASSERT_EQ((*mixedDigits)[i], untouched) << count;
+    expectDigitsFrom(workingBound, "above the bound");
   }
-  // Two or less: nothing at all.
+  // Two or less: the value 0, every digit 0.
   for (const int count : {2, 0, -1, INT_MIN}) {
     fillWorkingArrays();
     EXPECT_EQ(radix().mixedRadixValue(residues.data(), count), 0.0) << count;
-    for (int i = 0; i < digitArraySize; ++i) ASSERT_EQ((*mixedDigits)[i], untouched) << count;
+    expectDigitsFrom(2, "two or less");
   }
+}
+
+// A conversion to decimal over more digits than the residues gave reads only digits the value wrote.
+TEST_F(MixedRadixTest, DecimalDigitsBeyondTheResiduesReadNoStaleDigit) {
+  const cpp_int x("98765432109876543210987");
+  const auto residues = reference::residuesOf(x);
+  mixedDigits->fill(7);
+  radix().mixedRadixValue(residues.data(), workingBound);
+  radix().mixedToBaseDigits(10, 30);
+  cpp_int rebuilt = 0;
+  for (int p = 30; p >= 2; --p) rebuilt = rebuilt * 10 + (*resultDigits)[p];
+  EXPECT_EQ(rebuilt, x % reference::productOfModuli());
 }
 
 TEST_F(MixedRadixTest, ResiduesOutOfRangeGiveDigitsInRange) {

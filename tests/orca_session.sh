@@ -17,6 +17,8 @@
 #
 # Needs: orca, speech-dispatcher (its generic module), at-spi2-core, dbus, openbox.
 
+_orcaPids=()
+
 orcaMissing() {
   local missing=()
   command -v orca >/dev/null || missing+=(orca)

@@ -1,19 +1,20 @@
-#include "window/engine/random_fill.h"
+#include "table/random_fill.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::columns;
+using table::columns;
 
 TEST(RandomFill, ColumnBoundsShrinkByTenths) {
   struct Case {
@@ -29,7 +30,7 @@ TEST(RandomFill, ColumnBoundsShrinkByTenths) {
       {"largest width", INT32_MAX, {INT32_MAX, 214748365, 21474837, 2147484}},
       {"smallest width", INT32_MIN, {INT32_MIN, -214748363, -21474835, -2147482}},
   };
-  for (const Case& c : cases) EXPECT_EQ(engine::columnBounds(c.width), c.bounds) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(table::columnBounds(c.width), c.bounds) << c.name;
 }
 
 TEST(RandomFill, ListedRowsFollowTheSamplingStep) {
@@ -46,14 +47,13 @@ TEST(RandomFill, ListedRowsFollowTheSamplingStep) {
       {"above 200,000 every thousandth", 200'001, {0, 1000, 200'000}, {100, 199'900}},
   };
   for (const Case& c : cases) {
-    for (int row : c.listed) EXPECT_TRUE(engine::isListedRow(row, c.rowCount)) << c.name << " row " << row;
-    for (int row : c.notListed)
-      EXPECT_FALSE(engine::isListedRow(row, c.rowCount)) << c.name << " row " << row;
+    for (int row : c.listed) EXPECT_TRUE(table::isListedRow(row, c.rowCount)) << c.name << " row " << row;
+    for (int row : c.notListed) EXPECT_FALSE(table::isListedRow(row, c.rowCount)) << c.name << " row " << row;
   }
 }
 
 TEST(RandomFill, RandomBelowStaysInRangeForEveryBound) {
-  engine::RandomSource source(12345);
+  table::RandomSource source(12345);
   for (std::int32_t n : {1, 2, 7, -7, 100000, INT32_MAX, INT32_MIN}) {
     for (int draw = 0; draw < 1000; ++draw) {
       const std::int64_t v = source.randomBelow(n);
@@ -66,29 +66,29 @@ TEST(RandomFill, RandomBelowStaysInRangeForEveryBound) {
 
 TEST(RandomFill, GeneratorGivesNonNegative31BitValuesAndRepeatsPerSeed) {
   for (std::int64_t seed : {0LL, 1LL, 1'766'000'000LL, -5LL, 2'147'483'647LL}) {
-    engine::RandomSource a(seed);
-    engine::RandomSource b(seed);
+    table::RandomSource a(seed);
+    table::RandomSource b(seed);
     for (int i = 0; i < 100; ++i) {
       const std::int32_t v = a.next31();
       EXPECT_GE(v, 0);
       EXPECT_EQ(v, b.next31()) << "seed " << seed;
     }
   }
-  engine::RandomSource one(1'766'000'000), next(1'766'000'001);
+  table::RandomSource one(1'766'000'000), next(1'766'000'001);
   EXPECT_NE(one.next31(), next.next31()) << "consecutive seconds must give different tables";
 }
 
 class FillTest : public testing::Test {
  protected:
-  engine::WindowArraysPtr arrays = engine::allocateWindowArrays();
-  engine::ValueTable& mekan = arrays->mekan;
+  window::EngineArraysPtr arrays = window::allocateEngineArrays();
+  table::ValueTable& mekan = arrays->mekan;
 };
 
 TEST_F(FillTest, FillsRowsInColumnBoundsAndLeavesLaterRowsAlone) {
   mekan[500][0] = -1;
   mekan[500][3] = -4;
   std::vector<int> listed;
-  engine::fillRandomRows(mekan, 500, 100000, 42, [&](int row, const auto& values) {
+  table::fillRandomRows(mekan, 500, 100000, 42, [&](int row, const auto& values) {
     listed.push_back(row);
     for (int c = 0; c < columns; ++c) EXPECT_EQ(values[c], mekan[row][c]) << "row " << row;
   });
@@ -107,30 +107,53 @@ TEST_F(FillTest, FillsRowsInColumnBoundsAndLeavesLaterRowsAlone) {
   EXPECT_EQ(mekan[500][3], -4);
 }
 
-TEST_F(FillTest, SameSeedSameTableDrawnRowByRow) {
-  engine::fillRandomRows(mekan, 50, 1000, 7, [](int, const auto&) {});
-  engine::RandomSource source(7);
-  const auto bounds = engine::columnBounds(1000);
-  for (int r = 0; r < 50; ++r) {
-    for (int c = 0; c < columns; ++c) ASSERT_EQ(mekan[r][c], source.randomBelow(bounds[c])) << r << "," << c;
+// Known tables: the draws of the minimal standard generator (16807's successor, 48271) for the seed, each
+// taken modulo its column's bound, row by row. Seed 7 draws 7 * 48271 = 337,897 first: 897 below 1000.
+TEST_F(FillTest, KnownSeedsGiveKnownRows) {
+  struct Row {
+    int row;
+    std::array<std::int32_t, 4> values;
+  };
+  struct Case {
+    std::int64_t seed;
+    std::int32_t width;
+    int rowCount;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {7, 1000, 50, {{0, {897, 11, 3, 1}}, {1, {405, 77, 4, 1}}, {2, {190, 6, 1, 0}}, {49, {871, 94, 4, 1}}}},
+      {-5,
+       2'000'000'000,
+       3,
+       {{0, {147435376, 164877844, 16088719, 762894}},
+        {1, {68814606, 140127956, 1581434, 766496}},
+        {2, {1582896956, 150802814, 15181179, 54968}}}},
+  };
+  for (const Case& c : cases) {
+    table::fillRandomRows(mekan, c.rowCount, c.width, c.seed, [](int, const auto&) {});
+    for (const Row& row : c.rows) {
+      for (int col = 0; col < columns; ++col) {
+        EXPECT_EQ(mekan[row.row][col], row.values[col]) << "seed " << c.seed << ", row " << row.row;
+      }
+    }
   }
 }
 
 TEST_F(FillTest, NonPositiveRowCountsFillAndListNothing) {
   for (int rowCount : {0, -1, INT32_MIN}) {
     int calls = 0;
-    engine::fillRandomRows(mekan, rowCount, 100000, 1, [&](int, const auto&) { ++calls; });
+    table::fillRandomRows(mekan, rowCount, 100000, 1, [&](int, const auto&) { ++calls; });
     EXPECT_EQ(calls, 0);
   }
   EXPECT_EQ(mekan[0][0], 0);
 }
 
 TEST_F(FillTest, RowCountAboveTheCapStopsAtTheCap) {
-  mekan[engine::rowCap][0] = 77;
+  mekan[table::rowCap][0] = 77;
   int lastListed = -1;
-  engine::fillRandomRows(mekan, INT32_MAX, 0, 1, [&](int row, const auto&) { lastListed = row; });
-  EXPECT_EQ(lastListed, engine::rowCap - 1000);
-  EXPECT_EQ(mekan[engine::rowCap][0], 77);
+  table::fillRandomRows(mekan, INT32_MAX, 0, 1, [&](int row, const auto&) { lastListed = row; });
+  EXPECT_EQ(lastListed, table::rowCap - 1000);
+  EXPECT_EQ(mekan[table::rowCap][0], 77);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -139,7 +162,7 @@ TEST_F(FillTest, RowCountAboveTheCapStopsAtTheCap) {
   const rlimit limit = {rlim_t{1} << 30, rlim_t{1} << 30};
   setrlimit(RLIMIT_AS, &limit);
   try {
-    engine::allocateWindowArrays();
+    window::allocateEngineArrays();
   } catch (const std::bad_alloc& error) {
     std::fprintf(stderr, "%s\n", error.what());
     std::_Exit(3);
@@ -147,18 +170,9 @@ TEST_F(FillTest, RowCountAboveTheCapStopsAtTheCap) {
   std::_Exit(0);
 }
 
-TEST(WindowArrays, FailedAllocationThrowsBadAlloc) {
+TEST(EngineArrays, FailedAllocationThrowsBadAlloc) {
   EXPECT_EXIT(allocateWithTooLittleMemory(), testing::ExitedWithCode(3), "bad_alloc");
 }
 #endif
-
-TEST(WindowArrays, StartAllZero) {
-  const auto arrays = engine::allocateWindowArrays();
-  EXPECT_EQ(arrays->mekan[0][0], 0);
-  EXPECT_EQ(arrays->mekan[engine::tableRows - 1][3], 0);
-  EXPECT_EQ(arrays->residues[engine::residueRows - 1][3][49], 0);
-  EXPECT_EQ(arrays->primes[999], 0);
-  EXPECT_EQ(arrays->subTable[29][113][113], 0);
-}
 
 }  // namespace

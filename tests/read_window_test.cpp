@@ -89,7 +89,7 @@ TEST_F(ReadTest, SmallTablesShowTheExactResults) {
     EXPECT_EQ(form->ProgressBar1->min(), 0);
     EXPECT_EQ(form->ProgressBar1->max(), 20);
     EXPECT_EQ(form->ProgressBar1->position(), row.position);
-    EXPECT_EQ(form->residues[1][3][19], 8) << "the table is reduced for every workload";
+    EXPECT_EQ(residueArrays().residues[1][3][19], 8) << "the table is reduced for every workload";
   }
 }
 
@@ -115,10 +115,10 @@ TEST_F(ReadTest, NegativeResultShowsAsMMinusIt) {
 TEST_F(ReadTest, ParcaLeavesTheResiduesOfTheRowsInUse) {
   loadRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
   expectShown(read(Workload::parca, "3"), "2079");
-  EXPECT_EQ(form->residues[2][3][19], 12);
-  EXPECT_EQ(form->residues[1][0][4], 0) << "5 mod 5";
-  EXPECT_EQ(form->residues[2][1][4], 0) << "10 mod 5";
-  EXPECT_EQ(form->residues[2][2][4], 1) << "11 mod 5";
+  EXPECT_EQ(residueArrays().residues[2][3][19], 12);
+  EXPECT_EQ(residueArrays().residues[1][0][4], 0) << "5 mod 5";
+  EXPECT_EQ(residueArrays().residues[2][1][4], 0) << "10 mod 5";
+  EXPECT_EQ(residueArrays().residues[2][2][4], 1) << "11 mod 5";
 }
 
 TEST_F(ReadTest, NoRowsShowZero) {
@@ -135,7 +135,7 @@ TEST_F(ReadTest, NoRowsShowZero) {
 }
 
 TEST_F(ReadTest, DalgaFillsTheBarPastItsMaximum) {
-  for (int r = 0; r < 25; ++r) form->mekan[r][2] = form->mekan[r][3] = 1;
+  for (int r = 0; r < 25; ++r) valueTable()[r][2] = valueTable()[r][3] = 1;
   const std::string shown = "625";
   expectShown(read(Workload::dalga, "25"), shown, &shown);
   EXPECT_EQ(form->ProgressBar1->position(), 20);
@@ -170,16 +170,16 @@ TEST_F(ReadTest, RandomTablesAgainstTheExactResultModuloM) {
       for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < 4; ++c) {
           const auto draw = static_cast<std::int32_t>(random());
-          form->mekan[r][c] = round == 0      ? draw % 1000
-                              : draw % 9 == 0 ? INT32_MIN
-                              : draw % 9 == 1 ? INT32_MAX
-                                              : draw;
+          valueTable()[r][c] = round == 0      ? draw % 1000
+                               : draw % 9 == 0 ? INT32_MIN
+                               : draw % 9 == 1 ? INT32_MAX
+                                               : draw;
         }
       }
       SCOPED_TRACE("round " + std::to_string(round) + ", workload " +
                    std::to_string(static_cast<int>(workload)) + ", X = " + std::to_string(rowCount));
       const auto lines = read(workload, std::to_string(rowCount));
-      const reference::Table table(form->mekan, rowCount);
+      const reference::Table table(valueTable(), rowCount);
       const cpp_int exact = reference::exactSumsByClosedForms(table).of(workload);
       if (workload == Workload::dalga) {
         const double a = reference::windowDirect(Workload::dalga, table);

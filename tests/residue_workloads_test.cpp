@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "residue/reduction.h"
+#include "residue/workload_runs.h"
+#include "table/workload.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine/window_block.h"
-#include "window/engine/workload.h"
+#include "window/engine_arrays.h"
 
-namespace engine {
+using table::columns;
+using table::Workload;
+
+namespace residue {
 namespace {
 
 using reference::cpp_int;
@@ -24,22 +28,19 @@ using reference::cpp_int;
 class ResidueEngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays = allocateWindowArrays().release();
-    residue::buildPrimeTable(arrays->primes);
-    residue::buildModTables(arrays->primes, arrays->mulTable, arrays->addTable, arrays->subTable);
+    arrays = window::allocateEngineArrays().release();
+    residue::buildTables(arrays->residue);
   }
   static void TearDownTestSuite() {
-    const WindowArraysPtr owner(arrays);
+    const window::EngineArraysPtr owner(arrays);
     arrays = nullptr;
   }
 
-  static ResidueLookups lookups() {
-    return {arrays->residues, arrays->primes, arrays->mulTable, arrays->addTable, arrays->subTable};
-  }
+  static ResidueLookups lookups() { return ResidueLookups::of(arrays->residue); }
 
-  static WindowArrays* arrays;
+  static window::EngineArrays* arrays;
 };
-WindowArrays* ResidueEngineTest::arrays = nullptr;
+window::EngineArrays* ResidueEngineTest::arrays = nullptr;
 
 // ---- the reduction step ------------------------------------------------------------------------------
 
@@ -58,17 +59,17 @@ TEST_F(ResidueEngineTest, ReductionIntoZeroToPMinusOne) {
     for (int c = 0; c < columns; ++c) arrays->mekan[r][c] = values[r * columns + c];
   }
   for (int c = 0; c < columns; ++c) {
-    for (const int q : {0, 1, 2, 19, 20}) arrays->residues[rows][c][q] = untouched;
-    for (const int q : {0, 1, 20, 49}) arrays->residues[0][c][q] = untouched;
+    for (const int q : {0, 1, 2, 19, 20}) arrays->residue.residues[rows][c][q] = untouched;
+    for (const int q : {0, 1, 20, 49}) arrays->residue.residues[0][c][q] = untouched;
   }
-  reduceRows(arrays->mekan, rows, arrays->primes, arrays->residues);
-  EXPECT_EQ(arrays->residues.at(0, 3, 4), 3) << "-7 mod 5";
-  EXPECT_EQ(arrays->residues.at(2, 0, 2), 0) << "INT32_MIN mod 2";
-  EXPECT_EQ(arrays->residues.at(2, 0, 19), 2) << "INT32_MIN mod 61: 2^31 = 61 * 35,204,650 - 2";
+  reduceRows(arrays->mekan, rows, arrays->residue.primes, arrays->residue.residues);
+  EXPECT_EQ(arrays->residue.residues.at(0, 3, 4), 3) << "-7 mod 5";
+  EXPECT_EQ(arrays->residue.residues.at(2, 0, 2), 0) << "INT32_MIN mod 2";
+  EXPECT_EQ(arrays->residue.residues.at(2, 0, 19), 2) << "INT32_MIN mod 61: 2^31 = 61 * 35,204,650 - 2";
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       for (int q = 2; q < residue::workingBound; ++q) {
-        ASSERT_EQ(arrays->residues.at(r, c, q),
+        ASSERT_EQ(arrays->residue.residues.at(r, c, q),
                   reference::residueOf(values[r * columns + c], reference::moduli[q]))
             << "row " << r << ", column " << c << ", index " << q;
       }
@@ -76,13 +77,14 @@ TEST_F(ResidueEngineTest, ReductionIntoZeroToPMinusOne) {
   }
   for (int c = 0; c < columns; ++c) {
     for (const int q : {0, 1, 2, 19, 20})
-      EXPECT_EQ(arrays->residues.at(rows, c, q), untouched) << "past the rows";
-    for (const int q : {0, 1, 20, 49}) EXPECT_EQ(arrays->residues.at(0, c, q), untouched) << "outside 2..19";
+      EXPECT_EQ(arrays->residue.residues.at(rows, c, q), untouched) << "past the rows";
+    for (const int q : {0, 1, 20, 49})
+      EXPECT_EQ(arrays->residue.residues.at(0, c, q), untouched) << "outside 2..19";
   }
   for (const int rowCount : {0, -1, INT_MIN}) {
-    arrays->residues[0][0][2] = untouched;
-    reduceRows(arrays->mekan, rowCount, arrays->primes, arrays->residues);
-    EXPECT_EQ(arrays->residues.at(0, 0, 2), untouched) << rowCount;
+    arrays->residue.residues[0][0][2] = untouched;
+    reduceRows(arrays->mekan, rowCount, arrays->residue.primes, arrays->residue.residues);
+    EXPECT_EQ(arrays->residue.residues.at(0, 0, 2), untouched) << rowCount;
   }
 }
 
@@ -127,7 +129,7 @@ TEST_F(ResidueEngineTest, WorkloadsGiveTheExactResultModuloEachPrime) {
         arrays->mekan[r][c] = draw % 7 == 0 ? INT32_MIN : draw % 7 == 1 ? INT32_MAX : draw;
       }
     }
-    reduceRows(arrays->mekan, rowCount, arrays->primes, arrays->residues);
+    reduceRows(arrays->mekan, rowCount, arrays->residue.primes, arrays->residue.residues);
     const reference::ExactSums sums = reference::exactSumsByLoops({arrays->mekan, rowCount});
     for (const Workload workload : residueWorkloads) {
       const cpp_int exact = sums.of(workload);
@@ -217,4 +219,4 @@ TEST(WholeResidue, ExactForEveryFiniteDouble) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace residue

@@ -1,7 +1,5 @@
 // The cost model of a click: the exact innermost steps of each handler's loops, the cost of a step measured
 // here, and when a run is expected to take longer than a limit.
-#include "window/engine/run_cost.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +10,11 @@
 
 #include "residue/modulus_tables.h"
 #include "residue/reduction.h"
-#include "window/engine/window_block.h"
+#include "residue/workload_runs.h"
+#include "window/button_costs.h"
+#include "window/engine_arrays.h"
 
-namespace engine {
+namespace window {
 
 // Counts beyond 64 bits, in decimal.
 std::string decimal(StepCount count) {
@@ -30,179 +30,173 @@ void PrintTo(const LoopSteps& loop, std::ostream* out) {
   *out << "{nest " << static_cast<int>(loop.nest) << ", " << decimal(loop.steps) << " steps}";
 }
 
-}  // namespace engine
+}  // namespace window
 
 namespace {
 
-using engine::Handler;
-using engine::LoopNest;
-using engine::LoopSteps;
-using engine::StepCount;
-using engine::Workload;
+using table::Workload;
+using window::Button;
+using window::LoopNest;
+using window::LoopSteps;
+using window::StepCount;
 
 constexpr StepCount tenTo12 = 1'000'000'000'000;
 
 TEST(InnermostSteps, EachHandlerWorkloadAndRowCount) {
   struct Case {
     const char* name;
-    Handler handler;
+    Button handler;
     Workload workload;
     int rows;
-    engine::ZamanChoice zaman;
+    window::ZamanChoice zaman;
     std::vector<LoopSteps> expected;
   };
-  constexpr engine::ZamanChoice both{true, true}, runningSum{true, false}, product{false, true},
+  constexpr window::ZamanChoice both{true, true}, runningSum{true, false}, product{false, true},
       neither{false, false};
   const Case cases[] = {
-      {"say Dalga", Handler::count, Workload::dalga, 3, both, {{LoopNest::dalgaDirect, 9}}},
+      {"say Dalga", Button::count, Workload::dalga, 3, both, {{LoopNest::dalgaDirect, 9}}},
       {"say Parça at the cap",
-       Handler::count,
+       Button::count,
        Workload::parca,
        2'000'000,
        both,
        {{LoopNest::parcaDirect, StepCount{8'000'000} * tenTo12}}},
       {"say Mekan at the cap: 1.6·10^25, beyond 64 bits",
-       Handler::count,
+       Button::count,
        Workload::mekan,
        2'000'000,
        both,
        {{LoopNest::mekanDirect, StepCount{16} * tenTo12 * tenTo12}}},
       {"say Mekan above the cap counts the capped rows",
-       Handler::count,
+       Button::count,
        Workload::mekan,
        3'000'000,
        both,
        {{LoopNest::mekanDirect, StepCount{16} * tenTo12 * tenTo12}}},
       {"say Zaman, both parts",
-       Handler::count,
+       Button::count,
        Workload::zaman,
        10,
        both,
        {{LoopNest::zamanDirectBoth, 10'000}}},
       {"say Zaman, running sum only",
-       Handler::count,
+       Button::count,
        Workload::zaman,
        10,
        runningSum,
        {{LoopNest::zamanDirectRunningSum, 10'000}}},
       {"say Zaman, product only",
-       Handler::count,
+       Button::count,
        Workload::zaman,
        10,
        product,
        {{LoopNest::zamanDirectProduct, 10'000}}},
       {"say Zaman, neither part: the loops still run",
-       Handler::count,
+       Button::count,
        Workload::zaman,
        10,
        neither,
        {{LoopNest::zamanDirectNeither, 10'000}}},
       {"oku Dalga runs the direct loops",
-       Handler::read,
+       Button::read,
        Workload::dalga,
        50,
        both,
        {{LoopNest::dalgaDirect, 2500}}},
       {"oku Parça: one X^3 nest per modulus",
-       Handler::read,
+       Button::read,
        Workload::parca,
        1000,
        both,
        {{LoopNest::parcaResidues, StepCount{18} * 1'000'000'000}}},
       {"oku Mekan at the cap",
-       Handler::read,
+       Button::read,
        Workload::mekan,
        2'000'000,
        both,
        {{LoopNest::mekanResidues, StepCount{18 * 16} * tenTo12 * tenTo12}}},
       {"oku Zaman ignores the parts",
-       Handler::read,
+       Button::read,
        Workload::zaman,
        7,
        neither,
        {{LoopNest::zamanResidues, 18 * 2401}}},
       {"topla Dalga runs the direct loops",
-       Handler::sum,
+       Button::sum,
        Workload::dalga,
        10,
        both,
        {{LoopNest::dalgaDirect, 100}}},
-      {"topla Parça: two X^2 passes",
-       Handler::sum,
-       Workload::parca,
-       10,
-       both,
-       {{LoopNest::parcaSummed, 200}}},
+      {"topla Parça: two X^2 passes", Button::sum, Workload::parca, 10, both, {{LoopNest::parcaSummed, 200}}},
       {"topla Mekan: two X^2 passes",
-       Handler::sum,
+       Button::sum,
        Workload::mekan,
        2'000'000,
        both,
        {{LoopNest::mekanSummed, StepCount{8} * tenTo12}}},
       {"topla Zaman, both parts",
-       Handler::sum,
+       Button::sum,
        Workload::zaman,
        10,
        both,
        {{LoopNest::zamanProductPass, 100}, {LoopNest::zamanRunningPass, 1000}}},
       {"topla Zaman, product only",
-       Handler::sum,
+       Button::sum,
        Workload::zaman,
        10,
        product,
        {{LoopNest::zamanProductPass, 100}}},
       {"topla Zaman, running sum only",
-       Handler::sum,
+       Button::sum,
        Workload::zaman,
        10,
        runningSum,
        {{LoopNest::zamanRunningPass, 1000}}},
-      {"topla Zaman, neither part: no loop", Handler::sum, Workload::zaman, 10, neither, {}},
-      {"no rows", Handler::count, Workload::mekan, 0, both, {}},
-      {"negative rows", Handler::read, Workload::parca, -5, both, {}},
-      {"one row", Handler::read, Workload::mekan, 1, both, {{LoopNest::mekanResidues, 18}}},
+      {"topla Zaman, neither part: no loop", Button::sum, Workload::zaman, 10, neither, {}},
+      {"no rows", Button::count, Workload::mekan, 0, both, {}},
+      {"negative rows", Button::read, Workload::parca, -5, both, {}},
+      {"one row", Button::read, Workload::mekan, 1, both, {{LoopNest::mekanResidues, 18}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(engine::innermostSteps(c.handler, c.workload, c.rows, c.zaman), c.expected) << c.name;
+    EXPECT_EQ(window::innermostSteps(c.handler, c.workload, c.rows, c.zaman), c.expected) << c.name;
   }
 }
 
 class RunCostTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays = engine::allocateWindowArrays().release();
-    residue::buildPrimeTable(arrays->primes);
-    residue::buildModTables(arrays->primes, arrays->mulTable, arrays->addTable, arrays->subTable);
+    arrays = window::allocateEngineArrays().release();
+    residue::buildTables(arrays->residue);
     // A random table, as the window holds after a fill, and its residues.
     std::mt19937 random(15);
     std::uniform_int_distribution<std::int32_t> value(0, 99'999);
     constexpr int rows = 20'000;
     for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < engine::columns; ++c) arrays->mekan[r][c] = value(random);
+      for (int c = 0; c < table::columns; ++c) arrays->mekan[r][c] = value(random);
     }
-    engine::reduceRows(arrays->mekan, rows, arrays->primes, arrays->residues);
+    residue::reduceRows(arrays->mekan, rows, arrays->residue.primes, arrays->residue.residues);
   }
-  static void TearDownTestSuite() { engine::UnmapDeleter{}(arrays); }
+  static void TearDownTestSuite() { window::UnmapDeleter{}(arrays); }
 
-  static engine::WindowArrays* arrays;
+  static window::EngineArrays* arrays;
 };
-engine::WindowArrays* RunCostTest::arrays = nullptr;
+window::EngineArrays* RunCostTest::arrays = nullptr;
 
 // Every nest's measured cost is a real time per step, and no slower than the model's ceiling assumes: a
 // nest above it could be left unmeasured where it would take longer than the limit.
 TEST_F(RunCostTest, EveryNestMeasuresWithinTheCeiling) {
-  for (int n = 0; n < engine::loopNestCount; ++n) {
-    const double seconds = engine::measureSecondsPerStep(static_cast<LoopNest>(n), *arrays);
+  for (int n = 0; n < window::loopNestCount; ++n) {
+    const double seconds = window::measureSecondsPerStep(static_cast<LoopNest>(n), *arrays);
     EXPECT_TRUE(std::isfinite(seconds)) << "nest " << n;
     EXPECT_GT(seconds, 0) << "nest " << n;
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)  // the ceiling holds for the optimised program
-    EXPECT_LT(seconds, engine::RunCosts::slowestSecondsPerStep) << "nest " << n;
+    EXPECT_LT(seconds, window::ButtonCosts::slowestSecondsPerStep) << "nest " << n;
 #endif
   }
 }
 
 TEST_F(RunCostTest, ExpectedTimeAgainstTheLimit) {
-  engine::RunCosts costs(*arrays);
+  window::ButtonCosts costs(*arrays);
   // 10^8 steps stay within a minute even at the ceiling: nothing is measured.
   EXPECT_FALSE(costs.expectedSecondsOver({{LoopNest::mekanDirect, 100'000'000}}, 60));
   EXPECT_FALSE(costs.measured(LoopNest::mekanDirect));
@@ -216,7 +210,7 @@ TEST_F(RunCostTest, ExpectedTimeAgainstTheLimit) {
   costs.setSecondsPerStep(LoopNest::zamanProductPass, 1e-6);
   costs.setSecondsPerStep(LoopNest::zamanRunningPass, 1e-8);
   const auto zaman = [](int rows) {
-    return engine::innermostSteps(Handler::sum, Workload::zaman, rows, {true, true});
+    return window::innermostSteps(Button::sum, Workload::zaman, rows, {true, true});
   };
   EXPECT_FALSE(costs.expectedSecondsOver(zaman(1000), 60));          // 1 s + 10 s
   const auto expected = costs.expectedSecondsOver(zaman(2000), 60);  // 4 s + 80 s

@@ -13,11 +13,11 @@
 #include "residue/reduction.h"
 #include "tests/reference/exact_sums.h"
 #include "tests/reference/residue_numbers.h"
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace {
 
-using engine::columns;
+using table::columns;
 
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr int largeRows = 200'003;
@@ -28,30 +28,31 @@ constexpr int largeRows = 20'003;  // Debug and sanitizer builds
 class RunningSumTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    arrays_ = engine::allocateWindowArrays().release();
-    residue::buildPrimeTable(arrays_->primes);
+    arrays_ = window::allocateEngineArrays().release();
+    residue::buildPrimeTable(arrays_->residue.primes);
   }
-  static void TearDownTestSuite() { engine::UnmapDeleter()(arrays_); }
+  static void TearDownTestSuite() { window::UnmapDeleter()(arrays_); }
 
   // Reduces the table, counts row classes from `residues` and adds the running-sum part into `sums`.
   std::vector<int> addPart(int rowCount, std::int32_t sums[]) {
-    engine::reduceRows(a.mekan, rowCount, a.primes, a.residues);
-    engine::RowCounts counts(a.primes, engine::CountKeys::rowClass);
-    engine::countRowClasses(a.residues, rowCount, counts);
+    residue::reduceRows(a.mekan, rowCount, a.residue.primes, a.residue.residues);
+    residue::RowCounts counts(a.residue.primes, residue::CountKeys::rowClass);
+    residue::countRowClasses(a.residue.residues, rowCount, counts);
     std::vector<int> positions;
-    engine::addRunningSumPart(rowCount, counts, a.primes, a.rowResidueCounts, a.rowResidueWork, sums,
-                              [&](int u) { positions.push_back(u); });
+    residue::addRunningSumPart(rowCount, counts, a.residue.primes, a.residue.rowResidueCounts,
+                               a.residue.rowResidueWork, sums, [&](int u) { positions.push_back(u); });
     return positions;
   }
 
   void expectPart(int rowCount, const std::string& what) {
     SCOPED_TRACE(what);
     std::int32_t sums[residue::workingBound] = {};
-    for (int u = 2; u < residue::workingBound; ++u) sums[u] = u % a.primes[u];  // added to, not replaced
+    for (int u = 2; u < residue::workingBound; ++u)
+      sums[u] = u % a.residue.primes[u];  // added to, not replaced
     const std::vector<int> positions = addPart(rowCount, sums);
     const reference::cpp_int running = reference::exactSumsByClosedForms({a.mekan, rowCount}).zamanRunning;
     for (int u = 2; u < residue::workingBound; ++u) {
-      const std::int32_t m = a.primes[u];
+      const std::int32_t m = a.residue.primes[u];
       EXPECT_EQ(sums[u], (u % m + reference::residueOf(running, m)) % m) << "modulus " << m;
     }
     std::vector<int> sweep;
@@ -59,10 +60,10 @@ class RunningSumTest : public testing::Test {
     EXPECT_EQ(positions, sweep);
   }
 
-  static engine::WindowArrays* arrays_;
-  engine::WindowArrays& a = *arrays_;
+  static window::EngineArrays* arrays_;
+  window::EngineArrays& a = *arrays_;
 };
-engine::WindowArrays* RunningSumTest::arrays_ = nullptr;
+window::EngineArrays* RunningSumTest::arrays_ = nullptr;
 
 TEST_F(RunningSumTest, SmallTablesWithKnownParts) {
   struct Case {
@@ -113,10 +114,10 @@ TEST_F(RunningSumTest, PositionHistogramsOfTheLastModulusStay) {
   for (int r = 0; r < rowCount; ++r) {
     for (int c = 0; c < columns; ++c) a.mekan[r][c] = static_cast<std::int32_t>(random());
   }
-  for (int p = 0; p < engine::positionClasses; ++p) {
+  for (int p = 0; p < residue::positionClasses; ++p) {
     for (int c = 0; c < columns; ++c) {
-      for (int v = 0; v < engine::residueValues; ++v)
-        a.rowResidueWork[p][c][v] = a.rowResidueCounts[p][c][v] = 99;
+      for (int v = 0; v < residue::residueValues; ++v)
+        a.residue.rowResidueWork[p][c][v] = a.residue.rowResidueCounts[p][c][v] = 99;
     }
   }
   std::int32_t sums[residue::workingBound] = {};
@@ -138,15 +139,15 @@ TEST_F(RunningSumTest, PositionHistogramsOfTheLastModulusStay) {
   for (int p = 0; p < m; ++p) {
     for (int v = 0; v < m; ++v) {
       for (int c = 0; c < columns; ++c)
-        ASSERT_EQ(a.rowResidueCounts[p][c][v], rows[(p * columns + c) * m + v]);
-      ASSERT_EQ(a.rowResidueWork[p][0][v], 0);
-      ASSERT_EQ(a.rowResidueWork[p][1][v], pairs[p * m + v] % m) << p << " " << v;
-      ASSERT_EQ(a.rowResidueWork[p][2][v], triples[p * m + v] % m) << p << " " << v;
-      ASSERT_EQ(a.rowResidueWork[p][3][v], 0);
+        ASSERT_EQ(a.residue.rowResidueCounts[p][c][v], rows[(p * columns + c) * m + v]);
+      ASSERT_EQ(a.residue.rowResidueWork[p][0][v], 0);
+      ASSERT_EQ(a.residue.rowResidueWork[p][1][v], pairs[p * m + v] % m) << p << " " << v;
+      ASSERT_EQ(a.residue.rowResidueWork[p][2][v], triples[p * m + v] % m) << p << " " << v;
+      ASSERT_EQ(a.residue.rowResidueWork[p][3][v], 0);
     }
   }
-  EXPECT_EQ(a.rowResidueCounts[61][0][0], 99);
-  EXPECT_EQ(a.rowResidueWork[0][1][61], 99);
+  EXPECT_EQ(a.residue.rowResidueCounts[61][0][0], 99);
+  EXPECT_EQ(a.residue.rowResidueWork[0][1][61], 99);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 
 #include "platform/application.h"
 #include "tests/window_fixture.h"
-#include "window/long_run.h"
+#include "window/long_run_question.h"
 
 namespace {
 
-using engine::Workload;
+using table::Workload;
 using Clock = std::chrono::steady_clock;
 
 class StopRunTest : public WindowTest {
@@ -94,7 +94,7 @@ TEST_F(StopRunTest, EscapeStopsTheRunAndChangesNothingElse) {
     EXPECT_EQ(line.rfind(opening, 0), 0u) << c.name << ": " << line;
     const long long rows = std::stoll(line.substr(opening.size()));
     EXPECT_GT(rows, 0) << c.name << ": " << line;
-    EXPECT_EQ(line, engine::stoppedLine(c.action, rows)) << c.name;
+    EXPECT_EQ(line, window::stoppedLine(c.action, rows)) << c.name;
     // "Bilgiyi say" and "Bilgiyi topla" empty Edit3 as they start; none writes a result into it.
     EXPECT_EQ(stopped.edit3, c.button == &TForm1::Button3 ? edit3Before : "") << c.name;
     EXPECT_LT(late, std::chrono::seconds(2)) << c.name << ": the run went on after Escape";

@@ -15,39 +15,39 @@ TListBox* WindowTest::box(int column) const {
   return boxes[column];
 }
 
-TRadioButton* WindowTest::radioButton(engine::Workload w) const {
+TRadioButton* WindowTest::radioButton(table::Workload w) const {
   switch (w) {
-    case engine::Workload::dalga:
+    case table::Workload::dalga:
       return form->RadioButton4;
-    case engine::Workload::parca:
+    case table::Workload::parca:
       return form->RadioButton1;
-    case engine::Workload::mekan:
+    case table::Workload::mekan:
       return form->RadioButton2;
-    case engine::Workload::zaman:
+    case table::Workload::zaman:
       return form->RadioButton3;
   }
   return nullptr;
 }
 
-void WindowTest::select(engine::Workload w, reference::ZamanParts parts) {
+void WindowTest::select(table::Workload w, reference::ZamanParts parts) {
   click(radioButton(w));
-  if (w != engine::Workload::zaman) return;
+  if (w != table::Workload::zaman) return;
   if (form->CheckBox1->checked() != parts.runningSum) click(form->CheckBox1);
   if (form->CheckBox2->checked() != parts.product) click(form->CheckBox2);
 }
 
 void WindowTest::loadRows(const reference::Rows& rows) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = rows[r][c];
+    for (int c = 0; c < table::columns; ++c) valueTable()[r][c] = rows[r][c];
   }
 }
 
 void WindowTest::expectListedRows(const std::vector<int>& rows, const char* what) const {
-  for (int c = 0; c < engine::columns; ++c) {
+  for (int c = 0; c < table::columns; ++c) {
     const ListLines& items = box(c)->items();
     ASSERT_EQ(items.count(), rows.size()) << what << ", column " << c;
     for (std::size_t k = 0; k < rows.size(); ++k) {
-      ASSERT_EQ(items[k], std::to_string(rows[k]) + " : " + std::to_string(form->mekan[rows[k]][c]))
+      ASSERT_EQ(items[k], std::to_string(rows[k]) + " : " + std::to_string(valueTable()[rows[k]][c]))
           << what << ", column " << c << ", line " << k;
     }
   }

@@ -13,9 +13,17 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "table/workload.h"
 #include "tests/reference/exact_sums.h"
-#include "window/engine/workload.h"
 #include "window/form1.h"
+
+// What tests and benchmarks reach of a TForm1 besides its controls: the arrays both engines work on, and
+// the costs of its buttons' loops.
+class WindowAccess {
+ public:
+  static window::EngineArrays& arrays(TForm1& form) { return *form.arrays_; }
+  static window::ButtonCosts& buttonCosts(TForm1& form) { return form.buttonCosts_; }
+};
 
 class WindowTest : public testing::Test {
  protected:
@@ -27,9 +35,9 @@ class WindowTest : public testing::Test {
   // The list box of a column.
   TListBox* box(int column) const;
   // The radio button that chooses a workload.
-  TRadioButton* radioButton(engine::Workload w) const;
+  TRadioButton* radioButton(table::Workload w) const;
   // Clicks the workload's radio button, and for Zaman the check boxes whose state differs from `parts`.
-  void select(engine::Workload w, reference::ZamanParts parts = {});
+  void select(table::Workload w, reference::ZamanParts parts = {});
 
   // Writes the rows into rows 0.. of the value table; the rows after them keep what they hold.
   void loadRows(const reference::Rows& rows);
@@ -37,6 +45,10 @@ class WindowTest : public testing::Test {
   // Every list box holds exactly the rows given, each as "row : mekan[row][column]".
   void expectListedRows(const std::vector<int>& rows, const char* what) const;
   static std::vector<int> rowsStepping(int first, int last, int step);
+
+  // The value table and the residue engine's arrays of the window under test.
+  table::ValueTable& valueTable() const { return WindowAccess::arrays(*form).mekan; }
+  residue::ResidueArrays& residueArrays() const { return WindowAccess::arrays(*form).residue; }
 
   std::unique_ptr<TForm1> form;
 };

@@ -1,12 +1,10 @@
 // The window: layout, start state and the random fill, driven through the real controls.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +15,7 @@
 
 #include "platform/application.h"
 #include "platform/conversions.h"
+#include "platform/list_view.h"
 #include "tests/window_fixture.h"
 #include "window/form1.h"
 
@@ -147,25 +146,25 @@ TEST_F(WindowTest, StartState) {
   EXPECT_EQ(form->ProgressBar1->step(), 1);
   // Rows beyond the first fill are still zero; the start values lie in their column bounds.
   for (int r = 0; r < 100; ++r) {
-    EXPECT_LT(form->mekan[r][0], 100000);
-    EXPECT_LE(form->mekan[r][3], 100);
+    EXPECT_LT(valueTable()[r][0], 100000);
+    EXPECT_LE(valueTable()[r][3], 100);
   }
-  EXPECT_EQ(form->mekan[100][0], 0);
+  EXPECT_EQ(valueTable()[100][0], 0);
   EXPECT_TRUE(Application->shownErrors().empty());
 }
 
 TEST_F(WindowTest, FormCreateBuildsTheModulusTables) {
-  EXPECT_EQ(form->primes[0], 0);
-  EXPECT_EQ(form->primes[1], 1);
-  EXPECT_EQ(form->primes[2], 2);
-  EXPECT_EQ(form->primes[3], 3);
-  EXPECT_EQ(form->primes[104], 563);
-  for (int i = 105; i < residue::primeTableSize; ++i) ASSERT_EQ(form->primes[i], 0) << i;
-  EXPECT_EQ(form->mulTable[19][60][60], 1);
-  EXPECT_EQ(form->addTable[19][60][60], 59);
-  EXPECT_EQ(form->subTable[19][0][60], 1);
-  EXPECT_EQ(form->prefixProducts[19], 55);
-  EXPECT_EQ(form->prefixProducts[20], 0) << "built with the bound 20";
+  EXPECT_EQ(residueArrays().primes[0], 0);
+  EXPECT_EQ(residueArrays().primes[1], 1);
+  EXPECT_EQ(residueArrays().primes[2], 2);
+  EXPECT_EQ(residueArrays().primes[3], 3);
+  EXPECT_EQ(residueArrays().primes[104], 563);
+  for (int i = 105; i < residue::primeTableSize; ++i) ASSERT_EQ(residueArrays().primes[i], 0) << i;
+  EXPECT_EQ(residueArrays().mulTable[19][60][60], 1);
+  EXPECT_EQ(residueArrays().addTable[19][60][60], 59);
+  EXPECT_EQ(residueArrays().subTable[19][0][60], 1);
+  EXPECT_EQ(residueArrays().prefixProducts[19], 55);
+  EXPECT_EQ(residueArrays().prefixProducts[20], 0) << "built with the bound 20";
 }
 
 TEST_F(WindowTest, RandomFillListsRowsByTheSamplingStep) {
@@ -194,60 +193,60 @@ TEST_F(WindowTest, RandomFillListsRowsByTheSamplingStep) {
   }
   // The last fill of 2,000,000 rows reached row 1,999,999 and stopped at the cap.
   form->Edit1->setText("2500000");
-  form->mekan[engine::rowCap][0] = -1;
+  valueTable()[table::rowCap][0] = -1;
   click(form->Button1);
-  EXPECT_EQ(form->mekan[engine::rowCap][0], -1);
-  EXPECT_LT(form->mekan[engine::rowCap - 1][0], 100000);
+  EXPECT_EQ(valueTable()[table::rowCap][0], -1);
+  EXPECT_LT(valueTable()[table::rowCap - 1][0], 100000);
 }
 
 TEST_F(WindowTest, NumberWidthSetsTheColumnRanges) {
   form->Edit1->setText("299");
   struct Case {
     const char* width;
-    std::int32_t below[engine::columns];
+    std::int32_t below[table::columns];
   };
   for (const Case& c :
        {Case{"0", {1, 1, 1, 1}}, Case{"9", {9, 1, 1, 1}}, Case{"100000", {100000, 10001, 1001, 101}}}) {
     form->Edit2->setText(c.width);
     click(form->Button1);
-    std::int32_t largest[engine::columns] = {};
+    std::int32_t largest[table::columns] = {};
     for (int r = 0; r < 299; ++r) {
-      for (int col = 0; col < engine::columns; ++col) {
-        ASSERT_GE(form->mekan[r][col], 0) << "width " << c.width;
-        ASSERT_LT(form->mekan[r][col], c.below[col]) << "width " << c.width;
-        largest[col] = std::max(largest[col], form->mekan[r][col]);
+      for (int col = 0; col < table::columns; ++col) {
+        ASSERT_GE(valueTable()[r][col], 0) << "width " << c.width;
+        ASSERT_LT(valueTable()[r][col], c.below[col]) << "width " << c.width;
+        largest[col] = std::max(largest[col], valueTable()[r][col]);
       }
     }
     // 299 draws reach near the top of each range.
-    for (int col = 0; col < engine::columns; ++col)
+    for (int col = 0; col < table::columns; ++col)
       EXPECT_GE(largest[col], c.below[col] * 9 / 10 - 1) << c.width;
   }
 }
 
 TEST_F(WindowTest, BadRowCountChangesNothing) {
   for (const char* text : {"abc", "", "1.5", " 100", "2147483648"}) {
-    form->mekan[0][0] = -99;
+    valueTable()[0][0] = -99;
     form->Edit1->setText(text);
     click(form->Button1);
     ASSERT_EQ(Application->shownErrors().size(), 1u) << text;
     EXPECT_NE(Application->shownErrors()[0].find(std::string("'") + text + "'"), std::string::npos)
         << Application->shownErrors()[0];
     EXPECT_EQ(form->Edit1->text(), text);
-    EXPECT_EQ(form->mekan[0][0], -99) << text;
+    EXPECT_EQ(valueTable()[0][0], -99) << text;
     EXPECT_EQ(form->ListBox1->items().count(), 100u) << text;
     Application->clearShownErrors();
   }
 }
 
 TEST_F(WindowTest, BadWidthMayRewriteTheRowCountButKeepsTableAndLists) {
-  form->mekan[0][0] = -99;
+  valueTable()[0][0] = -99;
   form->Edit1->setText("2500000");
   form->Edit2->setText("genis");
   click(form->Button1);
   ASSERT_EQ(Application->shownErrors().size(), 1u);
   EXPECT_NE(Application->shownErrors()[0].find("'genis'"), std::string::npos);
   EXPECT_EQ(form->Edit1->text(), "2000000");
-  EXPECT_EQ(form->mekan[0][0], -99);
+  EXPECT_EQ(valueTable()[0][0], -99);
   EXPECT_EQ(form->ListBox1->items().count(), 100u);
   // The window goes on: a good width fills again.
   form->Edit2->setText("100000");
@@ -268,13 +267,13 @@ TEST_F(WindowTest, ListViewsShowTheLinesAfterTheEventLoopRuns) {
   form->Edit1->setText("299");
   click(form->Button1);
   Application->ProcessMessages();
-  auto* view = static_cast<QListView*>(form->ListBox2->widget());
-  ASSERT_EQ(view->model()->rowCount(), 299);
-  EXPECT_EQ(view->model()->index(298, 0).data().toString().toStdString(), form->ListBox2->items()[298]);
+  const ListLinesView* view = form->ListBox2->view();
+  ASSERT_EQ(view->rowCount(), 299);
+  EXPECT_EQ(view->lineText(298).toStdString(), form->ListBox2->items()[298]);
   form->Edit1->setText("0");
   click(form->Button1);
   Application->ProcessMessages();
-  EXPECT_EQ(view->model()->rowCount(), 0);
+  EXPECT_EQ(view->rowCount(), 0);
 }
 
 TEST_F(WindowTest, ProgressBarRejectsAnInvertedRange) {

@@ -299,7 +299,7 @@ TEST_F(WorkloadWindowTest, TurkishLocaleWritesADecimalComma) {
 TEST_F(WorkloadWindowTest, BarMovesDuringALongRun) {
   constexpr int x = 5000;  // Mekan's regrouped sums: 2·X^2 steps, X^2 of them setting the position
   for (int r = 0; r < x; ++r) {
-    for (int c = 0; c < engine::columns; ++c) form->mekan[r][c] = (r + c) % 7;
+    for (int c = 0; c < table::columns; ++c) valueTable()[r][c] = (r + c) % 7;
   }
   form->Edit1->setText(std::to_string(x));
   select(Workload::mekan, {});

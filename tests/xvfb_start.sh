@@ -1,10 +1,20 @@
-# Sourced by the tests that need an X server of their own: startXvfb starts Xvfb on a display it picks
+# Sourced by the tests that need an X server of their own. Sourcing makes $work, a scratch folder removed at
+# exit together with Xvfb and the process in calvoraPid, when set. startXvfb starts Xvfb on a display it picks
 # itself, sets xvfbPid and exports DISPLAY; where Xvfb cannot start, it exits with status 77 (a skip).
-# Needs $work, a scratch folder the caller removes.
 #
 # The display is one that no X server holds, neither by its lock file nor by its socket in the abstract
 # namespace: a server in another mount namespace (a test in a chroot) leaves no lock file here, and X clients
 # try its abstract socket first.
+work=$(mktemp -d)
+xvfbPid='' calvoraPid=''
+cleanup() {
+  [[ -n $calvoraPid ]] && kill "$calvoraPid" 2>/dev/null
+  [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
 startXvfb() {
   local display
   for display in $(seq 10 999); do

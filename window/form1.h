@@ -1,4 +1,4 @@
-// The one window of calvora: its controls, its handlers and every array it works on.
+// The one window of calvora: its controls, its handlers and the arrays both engines work on.
 #pragma once
 
 #include <array>
@@ -7,9 +7,10 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
-#include "window/engine/run_cost.h"
-#include "window/engine/window_block.h"
-#include "window/engine/workload.h"
+#include "table/direct_workloads.h"
+#include "table/workload.h"
+#include "window/button_costs.h"
+#include "window/engine_arrays.h"
 
 class TForm1 : public TForm {
  public:
@@ -61,54 +62,30 @@ class TForm1 : public TForm {
   void Button5Click(TObject* Sender);
   void RadioButton4Click(TObject* Sender);
 
- private:
-  engine::WindowArraysPtr arrays_;  // the block the references below point into
-
- public:
-  // The arrays (see engine::WindowArrays for what each holds).
-  engine::ValueTable& mekan;
-  engine::ResidueTable& residues;
-  engine::ResidueHistogram& residueCounts;
-  engine::PositionHistogram& rowResidueCounts;
-  engine::PositionHistogram& rowResidueWork;
-  residue::DigitArray& prefixProducts;
-  residue::DigitArray& mixedDigits;
-  residue::DigitArray& residueInput;
-  residue::DigitArray& resultDigits;
-  residue::PrimeTable& primes;
-  residue::OperationTable& mulTable;
-  residue::OperationTable& addTable;
-  residue::OperationTable& subTable;
-
-  // What one innermost step of each handler's loops costs on this machine, measured on first need.
-  engine::RunCosts runCosts{*arrays_};
-
-  // The modulus tables, built once by FormCreate.
-  void buildPrimeTable();
-  void buildModTables();
-  void buildPrefixProducts(int count);
-
-  // Residue reconstruction over `primes` and `prefixProducts`, working in `residueInput`, `mixedDigits` and
-  // `resultDigits` (see residue::MixedRadix).
-  double mixedRadixValue(const int residuesIn[], int count);
-  void mixedToBaseDigits(int base, int count);
-
   // The workload of the checked radio button: RadioButton4 Dalga, RadioButton1 Parça, RadioButton2 Mekan,
   // RadioButton3 Zaman; none while no radio button is checked.
-  std::optional<engine::Workload> selectedWorkload() const;
+  std::optional<table::Workload> selectedWorkload() const;
 
  private:
+  friend class WindowAccess;  // what the tests and benchmarks reach: tests/window_fixture.h
+
+  window::EngineArraysPtr arrays_;  // allocated first: the costs below measure on them
+  // What one innermost step of each button's loops costs on this machine, measured on first need.
+  window::ButtonCosts buttonCosts_{*arrays_};
+
+  // The states of Zaman's check boxes, read where its loops test them.
+  table::ZamanParts zamanParts() const;
   // Before a run of the handler over Edit1's rows that would keep the window busy for longer than
-  // engine::longRunSeconds: asks, "Hayır" being the default, and is false unless the answer is "Evet". True
+  // window::longRunSeconds: asks, "Hayır" being the default, and is false unless the answer is "Evet". True
   // at once for a shorter run, and for an Edit1 text the handler itself will reject.
-  bool confirmLongRun(engine::Handler handler);
+  bool confirmLongRun(window::Button handler);
   // A run of the handler stopped by the user after `rows` rows of its outer loops: one memo line says so,
   // and a screen reader says it.
-  void reportStopped(engine::Handler handler, std::int64_t rows);
+  void reportStopped(window::Button handler, std::int64_t rows);
   // Creates the 27 controls with their places, captions, fonts and colours, and wires the handlers.
   void createControls();
   // The lines of the list boxes that show the columns of `mekan`, column 0 first.
-  std::array<ListLines*, engine::columns> columnLists() const;
+  std::array<ListLines*, table::columns> columnLists() const;
 };
 
 extern TForm1* Form1;

@@ -1,8 +1,8 @@
 #include "window/memo_lines.h"
 
-#include "window/engine/time_estimate.h"
+#include "table/time_estimate.h"
 
-namespace memo {
+namespace window {
 
 std::string timeStampedLine(const TTime& start, std::string_view separator, const TTime& end,
                             std::string_view label, double value) {
@@ -15,32 +15,39 @@ std::string timeStampedLine(const TTime& start, std::string_view separator, cons
 }
 
 std::string zamanEstimateLine(float quadLoopYears) {
-  const engine::ScaledYears years = engine::scaledYears(quadLoopYears);
+  const table::ScaledYears years = table::scaledYears(quadLoopYears);
   const char* unit = " yıl ";
   switch (years.unit) {
-    case engine::YearUnit::years:
+    case table::YearUnit::years:
       break;
-    case engine::YearUnit::thousands:
+    case table::YearUnit::thousands:
       unit = " bin yıl ";
       break;
-    case engine::YearUnit::millions:
+    case table::YearUnit::millions:
       unit = " milyon yıl ";
       break;
-    case engine::YearUnit::billions:
+    case table::YearUnit::billions:
       unit = " milyar yıl ";
       break;
   }
   return " İşlem süresi " + FloatToStr(years.value) + unit;
 }
 
-std::optional<std::string> timeEstimateLine(engine::Workload workload, int rowCount) {
-  const engine::TimeEstimate estimate = engine::timeEstimate(rowCount);
-  if (!engine::estimateShown(estimate)) return std::nullopt;
-  if (workload == engine::Workload::zaman) return zamanEstimateLine(estimate.quadLoopYears);
-  const engine::EstimateFigures figures = engine::estimateFigures(workload, estimate, rowCount);
-  if (workload == engine::Workload::mekan)
+std::optional<std::string> timeEstimateLine(table::Workload workload, int rowCount) {
+  const table::TimeEstimate estimate = table::timeEstimate(rowCount);
+  if (!table::estimateShown(estimate)) return std::nullopt;
+  if (workload == table::Workload::zaman) return zamanEstimateLine(estimate.quadLoopYears);
+  const table::EstimateFigures figures = table::estimateFigures(workload, estimate, rowCount);
+  if (workload == table::Workload::mekan)
     return FloatToStr(figures.first) + " yil " + FloatToStr(figures.second) + " milyon yil ";
   return FloatToStr(figures.first) + " gun " + FloatToStr(figures.second) + " yil ";
+}
+
+std::string summedLine(table::Workload workload, const TTime& start, const TTime& end, double value) {
+  if (workload == table::Workload::dalga) return "Bilgi toplandı " + FloatToStr(value);
+  if (workload == table::Workload::zaman)
+    return timeStampedLine(start, "  ", end, " : Bilgi toplandı ", value);
+  return timeStampedLine(start, " : ", end, "  Bilgi toplandı : ", value);
 }
 
 std::string digitLine(const residue::DigitArray& resultDigits) {
@@ -49,4 +56,4 @@ std::string digitLine(const residue::DigitArray& resultDigits) {
   return line;
 }
 
-}  // namespace memo
+}  // namespace window

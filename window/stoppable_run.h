@@ -27,11 +27,8 @@ class StoppableRun {
     bar_.keepResponsive();
     stopIfAsked();
   }
-  // A position set within a row.
-  void step(int position) {
-    bar_.setPosition(position);
-    stopIfAsked();
-  }
+  // A position set; the row it belongs to reports through rowDone.
+  void step(int position) { bar_.setPosition(position); }
 
   std::int64_t rows() const { return rows_; }
 

@@ -1,6 +1,6 @@
 #include "window/workload_code.h"
 
-namespace memo {
+namespace window {
 
 // Each line exactly as shown, with its blanks; the lines of one blank separate the statements.
 
@@ -65,4 +65,4 @@ const std::array<std::string_view, 13> zamanCode = {
     " Edit3->Text=FloatToStr(n); } ",
 };
 
-}  // namespace memo
+}  // namespace window

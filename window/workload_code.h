@@ -5,11 +5,11 @@
 #include <array>
 #include <string_view>
 
-namespace memo {
+namespace window {
 
 extern const std::array<std::string_view, 11> dalgaCode;
 extern const std::array<std::string_view, 11> parcaCode;
 extern const std::array<std::string_view, 13> mekanCode;
 extern const std::array<std::string_view, 13> zamanCode;
 
-}  // namespace memo
+}  // namespace window

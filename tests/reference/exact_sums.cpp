@@ -4,7 +4,7 @@ namespace reference {
 
 Table::Table(const Rows& rows) : rows_(&rows), rowCount_(static_cast<int>(rows.size())) {}
 
-Table::Table(const std::int32_t (*mekan)[engine::columns], int rowCount)
+Table::Table(const std::int32_t (*mekan)[table::columns], int rowCount)
     : mekan_(mekan), rowCount_(rowCount > 0 ? rowCount : 0) {}
 
 const char* name(Workload w) {
@@ -74,10 +74,10 @@ ExactSums exactSumsByClosedForms(const Table& t) {
   // The sums fit 128 bits for every table the window holds: 2^21 rows of values below 2^31, indices below
   // 2^21. Added up in __int128, they cost no more than the table's reading.
   using Wide = __int128;
-  Wide sums[engine::columns] = {};
+  Wide sums[table::columns] = {};
   Wide i3 = 0, j2 = 0, k1 = 0;  // sums of index * value
   for (int r = 0; r < t.rowCount(); ++r) {
-    for (int c = 0; c < engine::columns; ++c) sums[c] += t(r, c);
+    for (int c = 0; c < table::columns; ++c) sums[c] += t(r, c);
     i3 += Wide{r} * t(r, 3);
     j2 += Wide{r} * t(r, 2);
     k1 += Wide{r} * t(r, 1);
@@ -90,7 +90,7 @@ ExactSums exactSumsByClosedForms(const Table& t) {
     value += static_cast<std::uint64_t>(magnitude);
     return negative ? cpp_int(-value) : value;
   };
-  const cpp_int a[engine::columns] = {big(sums[0]), big(sums[1]), big(sums[2]), big(sums[3])};
+  const cpp_int a[table::columns] = {big(sums[0]), big(sums[1]), big(sums[2]), big(sums[3])};
   const cpp_int I3 = big(i3), J2 = big(j2), K1 = big(k1);
   const cpp_int x = t.rowCount();
   const cpp_int s1 = x * (x - 1) / 2;  // sum of the indices 0..X-1

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "window/engine/window_arrays.h"
-#include "window/engine/workload.h"
+#include "table/workload.h"
+#include "window/engine_arrays.h"
 
 namespace reference {
 
 using boost::multiprecision::cpp_int;
-using engine::Workload;
-using Row = std::array<std::int32_t, engine::columns>;
+using table::Workload;
+using Row = std::array<std::int32_t, table::columns>;
 using Rows = std::vector<Row>;
 
 // The first rows of a table, read only: rows of a test's own, or the window's `mekan`.
@@ -24,7 +24,7 @@ class Table {
  public:
   Table(const Rows& rows);  // NOLINT: every row
   // Rows 0..rowCount-1; none for a count of 0 or less.
-  Table(const std::int32_t (*mekan)[engine::columns], int rowCount);
+  Table(const std::int32_t (*mekan)[table::columns], int rowCount);
 
   int rowCount() const { return rowCount_; }
   std::int32_t operator()(int row, int column) const {
@@ -34,7 +34,7 @@ class Table {
 
  private:
   const Rows* rows_ = nullptr;
-  const std::int32_t (*mekan_)[engine::columns] = nullptr;
+  const std::int32_t (*mekan_)[table::columns] = nullptr;
   int rowCount_ = 0;
 };
 

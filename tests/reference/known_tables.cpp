@@ -77,10 +77,10 @@ std::vector<PinnedResult> above2To53Results() {
   };
 }
 
-Rows randomRows(std::mt19937_64& random, int count, const std::array<std::int32_t, engine::columns>& bounds) {
+Rows randomRows(std::mt19937_64& random, int count, const std::array<std::int32_t, table::columns>& bounds) {
   Rows rows(static_cast<std::size_t>(count));
   for (Row& row : rows) {
-    for (int c = 0; c < engine::columns; ++c) {
+    for (int c = 0; c < table::columns; ++c) {
       row[c] = std::uniform_int_distribution<std::int32_t>(-bounds[c], bounds[c])(random);
     }
   }

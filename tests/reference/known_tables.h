@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/reference/exact_sums.h"
-#include "window/engine/window_block.h"
+#include "window/engine_arrays.h"
 
 namespace reference {
 
@@ -36,13 +36,13 @@ struct PinnedResult {
 std::vector<PinnedResult> above2To53Results();
 
 // Rows whose column c is uniform in [-bounds[c], bounds[c]].
-Rows randomRows(std::mt19937_64& random, int count, const std::array<std::int32_t, engine::columns>& bounds);
+Rows randomRows(std::mt19937_64& random, int count, const std::array<std::int32_t, table::columns>& bounds);
 
 // Copies rows into rows 0.. of a fresh zero-filled window table.
-inline engine::WindowArraysPtr tableWith(const Rows& rows) {
-  engine::WindowArraysPtr arrays = engine::allocateWindowArrays();
+inline window::EngineArraysPtr tableWith(const Rows& rows) {
+  window::EngineArraysPtr arrays = window::allocateEngineArrays();
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (int c = 0; c < engine::columns; ++c) arrays->mekan[r][c] = rows[r][c];
+    for (int c = 0; c < table::columns; ++c) arrays->mekan[r][c] = rows[r][c];
   }
   return arrays;
 }

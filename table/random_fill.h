@@ -6,9 +6,9 @@
 #include <functional>
 #include <random>
 
-#include "window/engine/window_arrays.h"
+#include "table/value_table.h"
 
-namespace engine {
+namespace table {
 
 // The generator of the fill: non-negative 31-bit values, seeded anew at every fill.
 class RandomSource {
@@ -38,4 +38,4 @@ using ListRow = std::function<void(int row, const std::array<std::int32_t, colum
 void fillRandomRows(ValueTable& mekan, int rowCount, std::int32_t width, std::int64_t seed,
                     const ListRow& listRow);
 
-}  // namespace engine
+}  // namespace table

@@ -11,10 +11,10 @@
 // outer step i. A rowCount of 0 or less runs no loop and gives 0. rowCount must not exceed rowCap.
 #pragma once
 
-#include "window/engine/extended.h"
-#include "window/engine/window_arrays.h"
+#include "table/extended.h"
+#include "table/value_table.h"
 
-namespace engine {
+namespace table {
 
 // The two parts of Zaman's sum, as their check boxes show them. The workloads read each state where they
 // test it (the direct loops on every innermost step), so the states are read through volatile references
@@ -111,4 +111,4 @@ double zamanDirect(const ValueTable& mekan, int rowCount, ZamanParts parts, Prog
   return n;
 }
 
-}  // namespace engine
+}  // namespace table

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace window {
 
 // A run expected to take longer than this asks first; a shorter one never does.
 inline constexpr double longRunSeconds = 60;
@@ -27,4 +27,4 @@ std::string longRunQuestion(std::string_view action, int rowCount, double second
 // and moduli): "Bilgiyi say durduruldu: dış döngünün 1.234 satırı bitmişti; sonuç yok."
 std::string stoppedLine(std::string_view action, std::int64_t rows);
 
-}  // namespace engine
+}  // namespace window

@@ -7,10 +7,10 @@
 // are part of the cost shown. A rowCount of 0 or less runs no loop and gives 0; it must not exceed rowCap.
 #pragma once
 
-#include "window/engine/direct_workloads.h"
-#include "window/engine/window_arrays.h"
+#include "table/direct_workloads.h"
+#include "table/value_table.h"
 
-namespace engine {
+namespace table {
 
 // No progress to report.
 inline constexpr auto noProgress = [](int) {};
@@ -137,4 +137,4 @@ double zamanSummed(const ValueTable& mekan, int rowCount, ZamanParts parts, Prog
   return r;
 }
 
-}  // namespace engine
+}  // namespace table

@@ -1,14 +1,14 @@
-#include "window/engine/run_cost.h"
+#include "window/button_costs.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "residue/residue_workloads.h"
-#include "window/engine/direct_workloads.h"
-#include "window/engine/summation.h"
+#include "table/direct_workloads.h"
+#include "table/summation.h"
 
-namespace engine {
+namespace window {
 namespace {
 
 // Innermost steps of a nest: multiplier · X^exponent.
@@ -60,27 +60,26 @@ void storePosition(int position) {
 }
 
 // One run of the nest's kernel over `rows` rows, in seconds.
-double timedRun(LoopNest nest, const WindowArrays& arrays, int rows) {
-  const ValueTable& mekan = arrays.mekan;
-  const ResidueLookups lookups{arrays.residues, arrays.primes, arrays.mulTable, arrays.addTable,
-                               arrays.subTable};
-  ResidueVector residuesOut{};
+double timedRun(LoopNest nest, const EngineArrays& arrays, int rows) {
+  const table::ValueTable& mekan = arrays.mekan;
+  const auto lookups = residue::ResidueLookups::of(arrays.residue);
+  residue::ResidueVector residuesOut{};
   const auto zamanDirectWith = [&](bool runningSum, bool product) {
     const volatile bool runningSumState = runningSum;
     const volatile bool productState = product;
-    return zamanDirect(mekan, rows, ZamanParts{runningSumState, productState}, storePosition);
+    return table::zamanDirect(mekan, rows, table::ZamanParts{runningSumState, productState}, storePosition);
   };
   const auto start = std::chrono::steady_clock::now();
   double result = 0;
   switch (nest) {
     case LoopNest::dalgaDirect:
-      result = dalgaDirect(mekan, rows, storePosition);
+      result = table::dalgaDirect(mekan, rows, storePosition);
       break;
     case LoopNest::parcaDirect:
-      result = parcaDirect(mekan, rows, storePosition);
+      result = table::parcaDirect(mekan, rows, storePosition);
       break;
     case LoopNest::mekanDirect:
-      result = mekanDirect(mekan, rows, storePosition);
+      result = table::mekanDirect(mekan, rows, storePosition);
       break;
     case LoopNest::zamanDirectBoth:
       result = zamanDirectWith(true, true);
@@ -95,27 +94,27 @@ double timedRun(LoopNest nest, const WindowArrays& arrays, int rows) {
       result = zamanDirectWith(false, false);
       break;
     case LoopNest::parcaResidues:
-      parcaResidues(lookups, rows, residuesOut, storePosition);
+      residue::parcaResidues(lookups, rows, residuesOut, storePosition);
       break;
     case LoopNest::mekanResidues:
-      mekanResidues(lookups, rows, residuesOut, storePosition);
+      residue::mekanResidues(lookups, rows, residuesOut, storePosition);
       break;
     case LoopNest::zamanResidues:
-      zamanResidues(lookups, rows, residuesOut, storePosition);
+      residue::zamanResidues(lookups, rows, residuesOut, storePosition);
       break;
     case LoopNest::parcaSummed:
-      result = parcaSummed(mekan, rows, storePosition);
+      result = table::parcaSummed(mekan, rows, storePosition);
       break;
     case LoopNest::mekanSummed:
-      result = mekanSummed(mekan, rows, storePosition);
+      result = table::mekanSummed(mekan, rows, storePosition);
       break;
     case LoopNest::zamanProductPass: {
       const double x = rows;
-      result = scaledProductPass(mekan, rows, x * x, 1, 0, noProgress, noProgress);
+      result = table::scaledProductPass(mekan, rows, x * x, 1, 0, table::noProgress, table::noProgress);
       break;
     }
     case LoopNest::zamanRunningPass:
-      result = zamanRunningPass(mekan, rows, storePosition);
+      result = table::zamanRunningPass(mekan, rows, storePosition);
       break;
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -134,54 +133,55 @@ StepCount nestSteps(LoopNest nest, int rowCount) {
   return steps;
 }
 
-std::vector<LoopSteps> innermostSteps(Handler handler, Workload workload, int rowCount, ZamanChoice zaman) {
-  const int rows = std::min(rowCount, rowCap);
+std::vector<LoopSteps> innermostSteps(Button handler, table::Workload workload, int rowCount,
+                                      ZamanChoice zaman) {
+  const int rows = std::min(rowCount, table::rowCap);
   std::vector<LoopNest> nests;
   switch (handler) {
-    case Handler::count:
+    case Button::count:
       switch (workload) {
-        case Workload::dalga:
+        case table::Workload::dalga:
           nests = {LoopNest::dalgaDirect};
           break;
-        case Workload::parca:
+        case table::Workload::parca:
           nests = {LoopNest::parcaDirect};
           break;
-        case Workload::mekan:
+        case table::Workload::mekan:
           nests = {LoopNest::mekanDirect};
           break;
-        case Workload::zaman:
+        case table::Workload::zaman:
           nests = {zamanDirectNest(zaman)};
           break;
       }
       break;
-    case Handler::read:
+    case Button::read:
       switch (workload) {
-        case Workload::dalga:
+        case table::Workload::dalga:
           nests = {LoopNest::dalgaDirect};
           break;
-        case Workload::parca:
+        case table::Workload::parca:
           nests = {LoopNest::parcaResidues};
           break;
-        case Workload::mekan:
+        case table::Workload::mekan:
           nests = {LoopNest::mekanResidues};
           break;
-        case Workload::zaman:
+        case table::Workload::zaman:
           nests = {LoopNest::zamanResidues};
           break;
       }
       break;
-    case Handler::sum:
+    case Button::sum:
       switch (workload) {
-        case Workload::dalga:
+        case table::Workload::dalga:
           nests = {LoopNest::dalgaDirect};
           break;
-        case Workload::parca:
+        case table::Workload::parca:
           nests = {LoopNest::parcaSummed};
           break;
-        case Workload::mekan:
+        case table::Workload::mekan:
           nests = {LoopNest::mekanSummed};
           break;
-        case Workload::zaman:
+        case table::Workload::zaman:
           if (zaman.product) nests.push_back(LoopNest::zamanProductPass);
           if (zaman.runningSum) nests.push_back(LoopNest::zamanRunningPass);
           break;
@@ -196,17 +196,17 @@ std::vector<LoopSteps> innermostSteps(Handler handler, Workload workload, int ro
   return result;
 }
 
-double measureSecondsPerStep(LoopNest nest, const WindowArrays& arrays) {
+double measureSecondsPerStep(LoopNest nest, const EngineArrays& arrays) {
   constexpr double shortestSpan = 0.015;  // a run this long is timed well by a steady clock
   const Shape shape = shapeOf(nest);
   // About 10^5 steps to begin with: a few microseconds on any machine.
   int rows = std::max(2, static_cast<int>(std::pow(1e5 / shape.multiplier, 1.0 / shape.exponent)));
   double fastest = timedRun(nest, arrays, rows);
-  while (fastest < shortestSpan && rows < rowCap) {
+  while (fastest < shortestSpan && rows < table::rowCap) {
     // Aim past the span, growing the steps at most a hundredfold per round.
     const double growth = std::clamp(1.5 * shortestSpan / std::max(fastest, 1e-7), 2.0, 100.0);
     const double next = std::ceil(rows * std::pow(growth, 1.0 / shape.exponent));
-    rows = static_cast<int>(std::clamp(next, rows + 1.0, static_cast<double>(rowCap)));
+    rows = static_cast<int>(std::clamp(next, rows + 1.0, static_cast<double>(table::rowCap)));
     fastest = timedRun(nest, arrays, rows);
   }
   // The fastest of three: another program on the machine can only make a run slower.
@@ -214,14 +214,14 @@ double measureSecondsPerStep(LoopNest nest, const WindowArrays& arrays) {
   return fastest / static_cast<double>(nestSteps(nest, rows));
 }
 
-double RunCosts::secondsPerStep(LoopNest nest) {
+double ButtonCosts::secondsPerStep(LoopNest nest) {
   std::optional<double>& cost = secondsPerStep_[index(nest)];
   if (!cost) cost = measureSecondsPerStep(nest, arrays_);
   return *cost;
 }
 
-std::optional<double> RunCosts::expectedSecondsOver(const std::vector<LoopSteps>& steps,
-                                                    double limitSeconds) {
+std::optional<double> ButtonCosts::expectedSecondsOver(const std::vector<LoopSteps>& steps,
+                                                       double limitSeconds) {
   long double slowest = 0;
   for (const LoopSteps& loop : steps) {
     const std::optional<double>& cost = secondsPerStep_[index(loop.nest)];
@@ -235,4 +235,4 @@ std::optional<double> RunCosts::expectedSecondsOver(const std::vector<LoopSteps>
   return static_cast<double>(expected);
 }
 
-}  // namespace engine
+}  // namespace window

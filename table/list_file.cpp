@@ -1,4 +1,4 @@
-#include "window/engine/list_file.h"
+#include "table/list_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include "files/file_read.h"
 #include "files/file_save.h"
 
-namespace engine {
+namespace table {
 namespace {
 
 // The white space of the classic locale.
@@ -155,4 +155,4 @@ std::optional<ListFileLoad> loadListFile(const std::filesystem::path& path, Valu
   return ListFileLoad{reader.finish(), error};
 }
 
-}  // namespace engine
+}  // namespace table

@@ -3,9 +3,9 @@
 // words them.
 #pragma once
 
-#include "window/engine/workload.h"
+#include "table/workload.h"
 
-namespace engine {
+namespace table {
 
 // The three figures in single precision, each rounded to float as it is stored:
 // tripleLoopSeconds = X*X*X * 1e-8 (X first converted to float), tripleLoopHours = that * (1/3600), and
@@ -43,4 +43,4 @@ struct ScaledYears {
 };
 ScaledYears scaledYears(float quadLoopYears);
 
-}  // namespace engine
+}  // namespace table

@@ -1,10 +1,10 @@
-#include "window/long_run.h"
+#include "window/long_run_question.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace engine {
+namespace window {
 namespace {
 
 constexpr double minute = 60;
@@ -83,4 +83,4 @@ std::string stoppedLine(std::string_view action, std::int64_t rows) {
   return line;
 }
 
-}  // namespace engine
+}  // namespace window

@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "window/engine/window_arrays.h"
-#include "window/engine/workload.h"
+#include "table/workload.h"
+#include "window/engine_arrays.h"
 
-namespace engine {
+namespace window {
 
 // The handlers whose loops grow with a power of the row count.
-enum class Handler {
+enum class Button {
   count,  // "Bilgiyi say": the direct loops
   read,   // "Bilgiyi oku": the loops in residues
   sum,    // "Bilgiyi topla": the regrouped sums
@@ -59,7 +59,8 @@ struct ZamanChoice {
 // steps. Work that grows only linearly with X is left out: "Bilgiyi oku"'s reduction step (72 remainders a
 // row, shared among the cores) takes well under a second even at the cap. "Bilgiyi oku" always runs Zaman
 // with both parts; the other two handlers run the parts `zaman` selects.
-std::vector<LoopSteps> innermostSteps(Handler handler, Workload workload, int rowCount, ZamanChoice zaman);
+std::vector<LoopSteps> innermostSteps(Button handler, table::Workload workload, int rowCount,
+                                      ZamanChoice zaman);
 
 // The innermost steps of one nest over rowCount rows (0 for 0 or fewer rows; not capped).
 StepCount nestSteps(LoopNest nest, int rowCount);
@@ -68,10 +69,10 @@ StepCount nestSteps(LoopNest nest, int rowCount);
 // arrays, which it only reads (whatever they hold: `mekan`'s values, and the residues of `residues`, which
 // are always in 0..p-1), on more rows each time until one run lasts about 15 ms; then the fastest of three
 // runs of that size, about 50 ms in all. The operation tables and `primes` must have been built.
-double measureSecondsPerStep(LoopNest nest, const WindowArrays& arrays);
+double measureSecondsPerStep(LoopNest nest, const EngineArrays& arrays);
 
 // Per-step costs for one window, each measured on first need and kept.
-class RunCosts {
+class ButtonCosts {
  public:
   // No innermost step of any nest takes longer than this on the machines the program runs on, busy ones
   // included: the slowest nest measured here takes under 10 ns a step (Mekan's regrouped sums, which set
@@ -79,7 +80,7 @@ class RunCosts {
   // it without measuring; any other is measured before the answer.
   static constexpr double slowestSecondsPerStep = 1e-7;
 
-  explicit RunCosts(const WindowArrays& arrays) : arrays_(arrays) {}
+  explicit ButtonCosts(const EngineArrays& arrays) : arrays_(arrays) {}
 
   // The measured cost of the nest, measuring it now if it was not yet.
   double secondsPerStep(LoopNest nest);
@@ -95,8 +96,8 @@ class RunCosts {
  private:
   static std::size_t index(LoopNest nest) { return static_cast<std::size_t>(nest); }
 
-  const WindowArrays& arrays_;
+  const EngineArrays& arrays_;
   std::array<std::optional<double>, loopNestCount> secondsPerStep_{};
 };
 
-}  // namespace engine
+}  // namespace window

@@ -1,8 +1,8 @@
-#include "window/engine/time_estimate.h"
+#include "table/time_estimate.h"
 
-#include "window/engine/extended.h"
+#include "table/extended.h"
 
-namespace engine {
+namespace table {
 
 TimeEstimate timeEstimate(int rowCount) {
   const float x = static_cast<float>(rowCount);
@@ -45,4 +45,4 @@ ScaledYears scaledYears(float quadLoopYears) {
   return {static_cast<double>(years), YearUnit::years};
 }
 
-}  // namespace engine
+}  // namespace table

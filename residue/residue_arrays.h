@@ -1,24 +1,20 @@
-// Every array the window works on, and their shapes. Types only: the code that reads or writes the arrays
-// needs nothing else; window_block.h allocates them.
+// The arrays the residue engine works in: the reduced table, the residue histograms, the digit work arrays
+// and the fixed tables. Types only.
 #pragma once
 
 #include <cstdint>
 
 #include "residue/modulus_tables.h"
+#include "table/value_table.h"
 
-namespace engine {
+namespace residue {
 
-inline constexpr int rowCap = 2'000'000;         // every handler caps the row count X here
-inline constexpr int tableRows = 2'000'010;      // rows of `mekan`; rows at and above rowCap are spare
 inline constexpr int residueRows = 2'000'004;    // rows of `residues`
 inline constexpr int residueStride = 2'000'016;  // residueRows rounded up to whole 64-byte lines
-inline constexpr int columns = 4;                // values per row
 inline constexpr int residueModuli = 50;         // modulus indices of `residues` and `residueCounts`
 inline constexpr int residueValues = 200;        // residue values of the histograms
 inline constexpr int positionClasses = 200;      // row classes of the position histograms
 
-// The value table: mekan[r][c] is column c of row r.
-using ValueTable = std::int32_t[tableRows][columns];
 // residues[r][c][i] = mekan[r][c] mod primes[i], in 0..primes[i]-1.
 //
 // Indexed row, column, modulus index like the other arrays, but laid out modulus-major: the rows of one
@@ -56,28 +52,27 @@ class alignas(64) ResidueTable {
   const std::int32_t* column(int i, int c) const { return cells_[i][c]; }
 
  private:
-  std::int32_t cells_[residueModuli][columns][residueStride];
+  std::int32_t cells_[residueModuli][table::columns][residueStride];
 };
 // residueCounts[v][c][i]: rows whose column c has residue v modulo primes[i].
-using ResidueHistogram = std::int32_t[residueValues][columns][residueModuli];
+using ResidueHistogram = std::int32_t[residueValues][table::columns][residueModuli];
 // [p][c][v]: rows of position class p whose column c has residue v, for the modulus in work.
-using PositionHistogram = std::int32_t[positionClasses][columns][residueValues];
+using PositionHistogram = std::int32_t[positionClasses][table::columns][residueValues];
 
-// All of them as the window holds them, about 1.64 GB.
-struct WindowArrays {
-  ValueTable mekan;
+// Everything the residue engine writes, besides what it reads of `mekan`.
+struct ResidueArrays {
   ResidueTable residues;
   ResidueHistogram residueCounts;
   PositionHistogram rowResidueCounts;
   PositionHistogram rowResidueWork;
-  residue::DigitArray prefixProducts;  // [i]: product of the moduli below index i, mod primes[i]
-  residue::DigitArray mixedDigits;     // [i]: mixed-radix digit i of the value being converted
-  residue::DigitArray residueInput;    // [i]: the residue vector being converted
-  residue::DigitArray resultDigits;    // [p]: decimal digit of weight 10^(p-2)
-  residue::PrimeTable primes;          // the modulus table
-  residue::OperationTable mulTable;    // (j * k) mod primes[i]
-  residue::OperationTable addTable;    // (j + k) mod primes[i]
-  residue::OperationTable subTable;    // (j - k + primes[i]) mod primes[i]
+  DigitArray prefixProducts;  // [i]: product of the moduli below index i, mod primes[i]
+  DigitArray mixedDigits;     // [i]: mixed-radix digit i of the value being converted
+  DigitArray residueInput;    // [i]: the residue vector being converted
+  DigitArray resultDigits;    // [p]: decimal digit of weight 10^(p-2)
+  PrimeTable primes;          // the modulus table
+  OperationTable mulTable;    // (j * k) mod primes[i]
+  OperationTable addTable;    // (j + k) mod primes[i]
+  OperationTable subTable;    // (j - k + primes[i]) mod primes[i]
 };
 
-}  // namespace engine
+}  // namespace residue

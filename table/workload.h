@@ -1,7 +1,7 @@
 // The four workloads of the window, as its radio buttons choose them.
 #pragma once
 
-namespace engine {
+namespace table {
 
 enum class Workload {
   dalga,  // RadioButton4
@@ -10,4 +10,4 @@ enum class Workload {
   zaman,  // RadioButton3
 };
 
-}  // namespace engine
+}  // namespace table

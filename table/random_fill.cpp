@@ -1,9 +1,9 @@
-#include "window/engine/random_fill.h"
+#include "table/random_fill.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace engine {
+namespace table {
 
 RandomSource::RandomSource(std::int64_t seed)
     : engine_(static_cast<std::minstd_rand::result_type>(seed % std::minstd_rand::modulus +
@@ -41,4 +41,4 @@ void fillRandomRows(ValueTable& mekan, int rowCount, std::int32_t width, std::in
   }
 }
 
-}  // namespace engine
+}  // namespace table

@@ -5,9 +5,9 @@
 
 #include <limits>
 
-namespace engine {
+namespace table {
 
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64, "the workloads need the 80-bit extended format");
 
-}  // namespace engine
+}  // namespace table

@@ -10,11 +10,10 @@
 #include <string_view>
 
 #include "files/file_errors.h"
-#include "window/engine/window_arrays.h"
+#include "table/value_table.h"
 
-namespace engine {
+namespace table {
 
-inline constexpr const char* listFileName = "hizlist.txt";
 inline constexpr int listedRows = 300;  // rows 0 to 299 are listed while reading
 // Values the table holds: reading stops when `mekan` is full.
 inline constexpr std::int32_t tableValues = tableRows * columns;
@@ -83,4 +82,4 @@ struct ListFileLoad {
 std::optional<ListFileLoad> loadListFile(const std::filesystem::path& path, ValueTable& mekan,
                                          const ListedValue& listed);
 
-}  // namespace engine
+}  // namespace table
