@@ -64,10 +64,10 @@ desktopSessionStart() {
   openbox --sm-disable >"$_orcaDir/openbox.log" 2>&1 &
   _orcaPids+=($!)
   disown $! # orcaSessionStop ends it; the shell need not report how
-  # The window manager is up once it names itself on the root window.
+  # The window manager is up once it says on the root window that it activates windows when asked.
   local _
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  for _ in $(seq 150); do
+    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
     sleep 0.1
   done
 }
