@@ -1,7 +1,9 @@
 // The list file and the full listing at X = 2,000,000, timed through the handlers: "Listeyi doldur" with
 // the resident memory it adds and its views scrolled to the last line, beside lazy QListViews showing the
-// same lines; "Dosya yaz" and "Dosya oku".
+// same lines; "Dosya yaz" and "Dosya oku", each beside the plain way of doing the same in the same run
+// (std::to_chars into one buffer, one write, fsync and rename; one read and std::from_chars over the buffer).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QAbstractListModel>
@@ -9,10 +11,12 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -314,6 +318,152 @@ void BM_DosyaOkuClickInFreshWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DosyaOkuClickInFreshWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the plain ways, side by side -----------------------------------------------------------------------
+
+double millisecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return msSince(start);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The fastest of the runs: on a shared machine the one least disturbed by others.
+double fastest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+// A buffer that holds the whole file, every page touched before timing, as the window keeps its arrays.
+std::vector<char> touchedBuffer(std::size_t size) {
+  return std::vector<char>(size, '\0');
+}
+
+// The plain save: every value by std::to_chars into one buffer, one write of a new file, fsync, rename
+// over the name.
+void plainWrite(const table::ValueTable& mekan, int rows, std::vector<char>& buffer, const char* name) {
+  char* out = buffer.data();
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < table::columns; ++c) {
+      out = std::to_chars(out, out + 11, mekan[r][c]).ptr;
+      *out++ = c + 1 < table::columns ? '\t' : '\n';
+    }
+  }
+  const std::string temporary = std::string(name) + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const auto size = static_cast<std::size_t>(out - buffer.data());
+  if (fd < 0 || ::write(fd, buffer.data(), size) != static_cast<ssize_t>(size) || ::fsync(fd) != 0 ||
+      ::close(fd) != 0 || ::rename(temporary.c_str(), name) != 0)
+    std::abort();
+}
+
+// The plain read: one read of the whole file, std::from_chars over the buffer into the table. Returns the
+// number of values.
+std::size_t plainRead(const char* name, std::vector<char>& buffer, table::ValueTable& table) {
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  const ssize_t size = ::read(fd, buffer.data(), buffer.size());
+  ::close(fd);
+  if (size < 0) std::abort();
+  const char* p = buffer.data();
+  const char* const end = p + size;
+  std::size_t k = 0;
+  for (;;) {
+    while (p != end && (*p == '\t' || *p == '\n' || *p == ' ')) ++p;
+    std::int32_t value = 0;
+    const auto [next, error] = std::from_chars(p, end, value);
+    if (error != std::errc() || k == std::size_t{table::tableRows} * table::columns) break;
+    table[k / table::columns][k % table::columns] = value;
+    ++k;
+    p = next;
+  }
+  return k;
+}
+
+// "Dosya yaz" and the plain save, alternately in each run; the time is the handler's, the counters give
+// both medians and their ratio. `inPlace`: the file has a second hard link, so it is saved in place.
+void dosyaYazBesidePlain(benchmark::State& state, bool inPlace) {
+  const WorkingFolder folder;
+  auto form = filledWindow();
+  std::vector<char> buffer = touchedBuffer(std::size_t{table::rowCap} * table::columns * 12);
+  form->Button6Click(nullptr);
+  if (inPlace) std::filesystem::create_hard_link(files::listFileName, "ikinci.txt");
+  plainWrite(WindowAccess::arrays(*form).mekan, table::rowCap, buffer, "plain.txt");
+  std::vector<double> handler;
+  std::vector<double> plain;
+  for (auto _ : state) {
+    handler.push_back(millisecondsOf([&] { form->Button6Click(nullptr); }));
+    plain.push_back(millisecondsOf(
+        [&] { plainWrite(WindowAccess::arrays(*form).mekan, table::rowCap, buffer, "plain.txt"); }));
+    state.SetIterationTime(handler.back() / 1000);
+  }
+  if (fileContent(files::listFileName) != fileContent("plain.txt"))
+    state.SkipWithError("the file differs from the one written plainly");
+  if (inPlace && std::filesystem::hard_link_count(files::listFileName) != 2)
+    state.SkipWithError("the file was not saved in place");
+  state.counters["handler_ms"] = median(handler);
+  state.counters["plain_ms"] = median(plain);
+  state.counters["ratio"] = median(handler) / median(plain);
+  state.counters["ratio_fastest"] = fastest(handler) / fastest(plain);
+}
+
+void BM_DosyaYazBesidePlain(benchmark::State& state) {
+  dosyaYazBesidePlain(state, false);
+}
+BENCHMARK(BM_DosyaYazBesidePlain)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_DosyaYazInPlaceBesidePlain(benchmark::State& state) {
+  dosyaYazBesidePlain(state, true);
+}
+BENCHMARK(BM_DosyaYazInPlaceBesidePlain)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// "Dosya oku", the engine's read alone (what the handler calls, without listing the first rows in the
+// boxes) and the plain read, alternately in each run.
+void BM_DosyaOkuBesidePlain(benchmark::State& state) {
+  const WorkingFolder folder;
+  auto form = filledWindow();
+  form->Button6Click(nullptr);
+  const std::vector<std::int32_t> written(&WindowAccess::arrays(*form).mekan[0][0],
+                                          &WindowAccess::arrays(*form).mekan[table::rowCap][0]);
+  std::vector<char> buffer = touchedBuffer(std::filesystem::file_size(files::listFileName) + 1);
+  // A table as large as `mekan`, touched before timing.
+  std::vector<std::int32_t> plainCells(std::size_t{table::tableRows} * table::columns, 1);
+  auto& plainTable = *reinterpret_cast<table::ValueTable*>(plainCells.data());
+  std::vector<double> handler;
+  std::vector<double> engineOnly;
+  std::vector<double> plain;
+  std::size_t plainValues = 0;
+  bool engineRight = true;
+  for (auto _ : state) {
+    handler.push_back(millisecondsOf([&] {
+      form->Edit1->setText("0");
+      form->Button7Click(nullptr);
+    }));
+    engineOnly.push_back(millisecondsOf([&] {
+      const auto loaded =
+          table::loadListFile(files::listFileName, WindowAccess::arrays(*form).mekan, nullptr);
+      engineRight = engineRight && loaded && loaded->read.rows() == table::rowCap;
+    }));
+    plain.push_back(
+        millisecondsOf([&] { plainValues = plainRead(files::listFileName, buffer, plainTable); }));
+    state.SetIterationTime(handler.back() / 1000);
+  }
+  if (form->Edit1->text() != rowCount || !engineRight ||
+      !std::equal(written.begin(), written.end(), &WindowAccess::arrays(*form).mekan[0][0]))
+    state.SkipWithError("the table read back differs from the one written");
+  if (plainValues != written.size() || !std::equal(written.begin(), written.end(), &plainTable[0][0]))
+    state.SkipWithError("the plain read differs from the table written");
+  state.counters["handler_ms"] = median(handler);
+  state.counters["engine_ms"] = median(engineOnly);
+  state.counters["plain_ms"] = median(plain);
+  state.counters["ratio"] = median(handler) / median(plain);
+  state.counters["engine_ratio"] = median(engineOnly) / median(plain);
+  state.counters["ratio_fastest"] = fastest(handler) / fastest(plain);
+  state.counters["engine_ratio_fastest"] = fastest(engineOnly) / fastest(plain);
+}
+BENCHMARK(BM_DosyaOkuBesidePlain)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

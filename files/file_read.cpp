@@ -1,6 +1,7 @@
 #include "files/file_read.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,12 +9,16 @@
 
 #include "files/descriptor.h"
 #include "files/file_errors.h"
+#include "files/file_io.h"
+#include "files/file_place.h"
+#include "files/journal.h"
 
 namespace files {
 namespace {
 
 constexpr std::size_t pieceSize = 1 << 20;    // bytes per read of readFileInPieces
 constexpr std::size_t streamPiece = 1 << 16;  // bytes per read of FileInput
+constexpr int lockAttempts = 100;             // times the name may change while we wait for its lock
 
 // Reads up to `size` bytes; a read interrupted by a signal is made again.
 ssize_t readSome(int fd, char* buffer, std::size_t size) {
@@ -41,6 +46,42 @@ int openRegularForReading(const std::filesystem::path& path) noexcept {
   return file.release();
 }
 
+int openForReading(const std::filesystem::path& path) noexcept {
+  try {
+    Descriptor file;
+    struct stat status {};
+    for (int attempt = 0;; ++attempt) {
+      file.reset(openRegularForReading(path));
+      if (!file.valid()) return -1;
+      // Without locks (a file system that refuses them) the file is read as it is.
+      if (lockFile(file.get(), LOCK_SH) != 0 || ::fstat(file.get(), &status) != 0) return file.release();
+      // A save that replaced the file while we waited: the name's file now.
+      if (nameLeadsTo(path, status) || attempt == lockAttempts) break;
+    }
+    FileIdentity identity;
+    if (!identify(file.get(), identity)) return file.release();
+    const FilePlace place = locate(file.get(), status, path);
+    std::optional<Journal> journal = Journal::find(file.get(), identity, place);
+    if (!journal) return file.release();
+    // A save was killed part-way: the old content goes back, under the lock that saves take.
+    Descriptor writable(
+        ::open(("/proc/self/fd/" + std::to_string(file.get())).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (writable.valid() && lockFile(file.get(), LOCK_UN) == 0 && lockFile(writable.get(), LOCK_EX) == 0) {
+      if (recoverKilledSave(writable.get(), identity, place) == 0) return writable.release();
+      journal = Journal::find(writable.get(), identity, place);
+    }
+    // It cannot be put back by us: the old content is read from the journal.
+    if (journal && journal->sealed()) {
+      if (const int content = journal->openContent(); content >= 0) return content;
+    }
+    return file.release();
+  } catch (...) {
+    // Short of memory: nothing was read.
+    errno = ENOMEM;
+    return -1;
+  }
+}
+
 std::string readFailure(const std::string& shownName, int errorCode) {
   return "'" + shownName + "' okunamadı: " + systemErrorText(errorCode) + ".";
 }
@@ -49,7 +90,7 @@ bool readFileInPieces(const std::filesystem::path& path, const std::string& show
                       const std::function<bool(std::string_view piece)>& consume) {
   // The buffer comes first: short of memory, nothing has been read.
   const std::unique_ptr<char[]> buffer(new char[pieceSize]);
-  const Descriptor file(openRegularForReading(path));
+  const Descriptor file(openForReading(path));
   if (!file.valid()) return false;
   for (;;) {
     const ssize_t count = readSome(file.get(), buffer.get(), pieceSize);
@@ -63,7 +104,7 @@ bool readFileInPieces(const std::filesystem::path& path, const std::string& show
 }
 
 FileInput::FileInput(const std::filesystem::path& path) : buffer_(new char[streamPiece]) {
-  fd_ = openRegularForReading(path);
+  fd_ = openForReading(path);
 }
 
 FileInput::~FileInput() {

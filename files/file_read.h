@@ -16,17 +16,23 @@ namespace files {
 // EINVAL for what is not a regular file).
 int openRegularForReading(const std::filesystem::path& path) noexcept;
 
+// Opens `path` as openRegularForReading does, for reading the file whole: takes its shared lock, so that a
+// save of it running now finishes first and none starts while the descriptor is open, and puts back what
+// a save killed part-way left (see files/journal.h). Where the file cannot be written to put it back, the
+// descriptor reads the old content from the journal instead. -1 with errno as openRegularForReading.
+int openForReading(const std::filesystem::path& path) noexcept;
+
 // The message of a read that failed after the file was opened: "'NAME' okunamadı: REASON."
 std::string readFailure(const std::string& shownName, int errorCode);
 
-// Calls `consume` with consecutive pieces of the file at `path` until the file ends or `consume` returns
-// false. Returns false, without calling `consume`, when `path` names no regular file that can be opened
-// for reading. A read error after opening throws EInOutError naming the file as `shownName`; the pieces
-// before it have been consumed.
+// Calls `consume` with consecutive pieces of the file at `path` (opened by openForReading) until the file
+// ends or `consume` returns false. Returns false, without calling `consume`, when `path` names no regular
+// file that can be opened for reading. A read error after opening throws EInOutError naming the file as
+// `shownName`; the pieces before it have been consumed.
 bool readFileInPieces(const std::filesystem::path& path, const std::string& shownName,
                       const std::function<bool(std::string_view piece)>& consume);
 
-// A regular file as the source of a stream, for formatted extraction. Opens as openRegularForReading. A
+// A regular file as the source of a stream, for formatted extraction. Opens as openForReading. A
 // read error ends the input as the end of the file would; readError() then tells it apart.
 class FileInput : public std::streambuf {
  public:

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,19 +32,31 @@ enum class SaveWay {
 // - A file with one link, in a folder where we may create and rename files, whose owner, mode and every
 //   extended attribute (ACLs among them) the temporary file can be given: the temporary file replaces it.
 // - Otherwise (hard links, a folder we may not write, another owner, a full disk, ...): the file is
-//   overwritten in place, as a plain write would do it. Its old content is first kept in memory and room
-//   for the new one reserved; when a write still fails, the old content is put back.
+//   overwritten in place. Its old content is first copied into a journal, on disk (files/journal.h);
+//   when a write fails the old content is put back from it, and when the save is killed, whoever opens the
+//   file next puts it back. Where no place takes the journal, the save is refused.
 //
-// Every save first removes the temporary files that earlier saves of the same file left when they were
-// killed (".NAME.PID.N.tmp" whose process PID has ended, or that are older than that process).
+// A save holds a lock (flock) on the file for its whole length, so saves of one file, by any process, run
+// one after another, and readers (files/file_read.h) never see one half done. It first puts back what a
+// killed save of the file left, and removes the temporary files of killed saves (those no save holds
+// locked). It says done only when the name still leads to the file it wrote: a file moved away, deleted
+// or replaced meanwhile fails the save, and the moved file keeps its old content. A failed fsync or close
+// fails it too. SIGXFSZ is ignored while the program has no handler of its own for it, so that a file
+// size limit fails a save as a full disk does.
 //
 // Every failure throws EInOutError: "'NAME' kaydedilemedi: REASON." with `shownName` as NAME and, when a
-// file was there, " Var olan dosya değiştirilmedi."; the file is then as it was. Throws std::bad_alloc,
-// with nothing changed, when the old content of a file overwritten in place does not fit in memory.
+// file was there, " Var olan dosya değiştirilmedi."; the file is then as it was.
 class FileSave {
  public:
-  // Opens the file and prepares the save of exactly `size` bytes.
+  // Thrown by write() and commit() of a save of unknown size that was replacing the file when the disk
+  // turned out to have no room for a second copy; the temporary file is gone and nothing changed. The
+  // caller then calls restartInPlace() and writes the content again from its start.
+  struct NoRoomForACopy {};
+
+  // Opens the file and prepares the save of exactly `size` bytes, with room for them reserved.
   FileSave(const std::filesystem::path& path, std::string shownName, std::uint64_t size);
+  // Opens the file and prepares the save of a content whose size is told by the bytes written.
+  FileSave(const std::filesystem::path& path, std::string shownName);
   FileSave(const FileSave&) = delete;
   FileSave& operator=(const FileSave&) = delete;
   // Without commit(): the temporary file is removed, or the old content put back.
@@ -53,13 +67,26 @@ class FileSave {
   // Puts the complete new content under the name, on disk. Fewer bytes than `size` throw
   // std::logic_error, with nothing changed.
   SaveWay commit();
+  // After NoRoomForACopy: prepares the save in place of the content, written again from its start.
+  void restartInPlace();
 
  private:
+  FileSave(const std::filesystem::path& path, std::string shownName, std::optional<std::uint64_t> size);
+
   struct State;
   std::unique_ptr<State> state_;
 };
 
 // Saves `content` as FileSave does.
 SaveWay saveFile(const std::filesystem::path& path, const std::string& shownName, std::string_view content);
+
+// Hands the pieces of a content, in order, to a save.
+using ContentWriter = std::function<void(std::string_view piece)>;
+
+// Saves the content that `produce` writes through the writer it is given, as FileSave does, without its
+// size being known in advance. `produce` is called a second time, for a save in place, when the disk has
+// no room for a second copy; it must give the same bytes again.
+SaveWay saveFile(const std::filesystem::path& path, const std::string& shownName,
+                 const std::function<void(const ContentWriter& write)>& produce);
 
 }  // namespace files

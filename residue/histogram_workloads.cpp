@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "residue/reduction.h"
-#include "residue/running_sum.h"
+#include "residue/running_sum_by_sums.h"
+#include "residue/value_counts.h"
 #include "residue/vector_clones.h"
 
 namespace residue {
@@ -86,44 +86,45 @@ void gatherByProduct(std::int32_t m, const Table& mul, const ReducedCounts& n, L
   }
 }
 
-// Mekan, loops a3, a2, a1, a0: ((a3*a2) - a1) + (a1*a0) weighted by h3(a3) h2(a2) h1(a1) h0(a0).
+// Mekan, loops a3, a2, a1, a0: ((a3*a2) - a1) + (a1*a0) weighted by h3(a3) h2(a2) h1(a1) h0(a0). The sum
+// over a1 and a0 depends on a3 and a2 only through c = a3*a2, so it is formed once for each c.
 std::int32_t mekanResidue(std::int32_t m, const Table& mul, const Table& add, const Table& sub,
                           const ReducedCounts& n) {
   alignas(64) Lane byProduct[lanes] = {};
   gatherByProduct(m, mul, n, byProduct);
+  std::int64_t byC[lanes] = {};
+  for (std::int32_t c = 0; c < m; ++c) {
+    std::int64_t inner = 0;
+    for (std::int32_t a1 = 0; a1 < m; ++a1) {
+      if (n.h[1][a1] == 0) continue;
+      inner += std::int64_t{dot(add[sub[c][a1]], byProduct[a1]) % m} * n.h[1][a1];
+    }
+    byC[c] = inner % m;
+  }
   std::int64_t sum = 0;
   for (std::int32_t a3 = 0; a3 < m; ++a3) {
     if (n.h[3][a3] == 0) continue;
     for (std::int32_t a2 = 0; a2 < m; ++a2) {
       if (n.h[2][a2] == 0) continue;
-      const std::int32_t c = mul[a3][a2];
-      std::int64_t inner = 0;
-      for (std::int32_t a1 = 0; a1 < m; ++a1) {
-        if (n.h[1][a1] == 0) continue;
-        inner += std::int64_t{dot(add[sub[c][a1]], byProduct[a1]) % m} * n.h[1][a1];
-      }
-      sum += inner % m * (n.h[3][a3] * n.h[2][a2] % m);
+      sum += byC[mul[a3][a2]] * (n.h[3][a3] * n.h[2][a2] % m);
     }
   }
   return static_cast<std::int32_t>(sum % m);
 }
 
-// Zaman's product part, loops a3, a2, a1, a0: a1*a0 weighted by h3(a3) h2(a2) h1(a1) h0(a0).
+// Zaman's product part, loops a3, a2, a1, a0: a1*a0 weighted by h3(a3) h2(a2) h1(a1) h0(a0). The sum over a1
+// and a0 does not depend on a3 and a2, so it is formed once and weighted by the sum of h3(a3) h2(a2).
 std::int32_t zamanProductResidue(std::int32_t m, const Table& mul, const ReducedCounts& n) {
-  std::int64_t sum = 0;
-  for (std::int32_t a3 = 0; a3 < m; ++a3) {
-    if (n.h[3][a3] == 0) continue;
-    for (std::int32_t a2 = 0; a2 < m; ++a2) {
-      if (n.h[2][a2] == 0) continue;
-      std::int64_t inner = 0;
-      for (std::int32_t a1 = 0; a1 < m; ++a1) {
-        if (n.h[1][a1] == 0) continue;
-        inner += std::int64_t{dot(mul[a1], n.h[0]) % m} * n.h[1][a1];
-      }
-      sum += inner % m * (n.h[3][a3] * n.h[2][a2] % m);
-    }
+  std::int64_t inner = 0;
+  for (std::int32_t a1 = 0; a1 < m; ++a1) {
+    if (n.h[1][a1] == 0) continue;
+    inner += std::int64_t{dot(mul[a1], n.h[0]) % m} * n.h[1][a1];
   }
-  return static_cast<std::int32_t>(sum % m);
+  std::int64_t outer = 0;
+  for (std::int32_t a3 = 0; a3 < m; ++a3) {
+    for (std::int32_t a2 = 0; a2 < m; ++a2) outer += n.h[3][a3] * n.h[2][a2] % m;
+  }
+  return static_cast<std::int32_t>(inner % m * (outer % m) % m);
 }
 
 }  // namespace
@@ -147,25 +148,18 @@ std::int32_t histogramResidue(table::Workload workload, int u, const HistogramAr
 
 void computeByHistograms(const HistogramArrays& arrays, int rowCount, const HistogramChoice& choice,
                          std::int32_t sumResidues[], const ModulusProgress& progress) {
-  if (!choice.workload) {
-    reduceRows(arrays.mekan, rowCount, arrays.primes, arrays.residues);
-    return;
-  }
+  if (!choice.workload) return;
   const table::Workload workload = *choice.workload;
-  const bool runningSum = workload == table::Workload::zaman && choice.runningSumPart;
-  RowCounts counts(arrays.primes, runningSum ? CountKeys::rowClass : CountKeys::columnPairs);
-  reduceAndCountRows(arrays.mekan, rowCount, arrays.primes, arrays.residues, counts);
-  storeResidueCounts(counts, arrays.residueCounts);
+  const ValueCounts counts = countValues(arrays.mekan, rowCount, arrays.primes);
+  storeValueCounts(counts, arrays.residueCounts);
 
   const bool sweep = workload != table::Workload::zaman || choice.productPart;
   for (int u = 2; sweep && u < workingBound; ++u) {
     progress(u);
     sumResidues[u] = (sumResidues[u] + histogramResidue(workload, u, arrays)) % arrays.primes[u];
   }
-  if (runningSum) {
-    addRunningSumPart(rowCount, counts, arrays.primes, arrays.rowResidueCounts, arrays.rowResidueWork,
-                      sumResidues, progress);
-  }
+  if (workload == table::Workload::zaman && choice.runningSumPart)
+    addRunningSumPartBySums(counts, rowCount, arrays.primes, sumResidues, progress);
 }
 
 }  // namespace residue

@@ -34,18 +34,19 @@ struct HistogramArrays {
 };
 
 struct HistogramChoice {
-  std::optional<table::Workload> workload;  // none: only the reduction step runs
+  std::optional<table::Workload> workload;  // none: nothing is computed
   bool runningSumPart = true;               // Zaman: CheckBox1 ("n=n+e+c-d")
   bool productPart = true;                  // Zaman: CheckBox2 ("n=n+h*d")
 };
 
-// The whole computation over rows 0..rowCount-1 (none for 0 or less; at most rowCap): the reduction step
-// into `residues`, the residue histogram into `residueCounts` (entries v < primes[u] of the indices 2..19;
-// the caller clears them first), then for each u from 2 to 19 the residue of the chosen workload's value
-// modulo primes[u] added into sumResidues[u] (kept in 0..primes[u]-1). Dalga, Parça and Mekan make one sweep
-// over u; Zaman makes one for its product part and then, through addRunningSumPart, one for its running-sum
-// part, each only when chosen. progress(u) is called at the start of each step of each sweep, on the calling
-// thread.
+// The whole computation over rows 0..rowCount-1 (none for 0 or less; at most rowCap), for a chosen workload
+// (none chosen: nothing at all): the residue histogram counted straight from `mekan`'s values into
+// `residueCounts` (entries v < primes[u] of the indices 2..19; the caller clears them first), then for each u
+// from 2 to 19 the residue of the chosen workload's value modulo primes[u] added into sumResidues[u] (kept in
+// 0..primes[u]-1). `residues` and the position histograms are neither read nor written. Dalga, Parça and
+// Mekan make one sweep over u; Zaman makes one for its product part and then one for its running-sum part,
+// each only when chosen. progress(u) is called at the start of each step of each sweep, on the calling
+// thread. primes must be a built modulus table (std::invalid_argument otherwise).
 void computeByHistograms(const HistogramArrays& arrays, int rowCount, const HistogramChoice& choice,
                          std::int32_t sumResidues[], const ModulusProgress& progress);
 

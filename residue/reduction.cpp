@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "residue/row_shares.h"
 #include "residue/vector_clones.h"
 
 namespace residue {
@@ -176,10 +174,8 @@ void checkPrimes(const PrimeTable& primes) {
 void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
   const int rows = std::min(rowCount, table::rowCap);
   if (rows <= 0) return;
-  const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  const int shares = std::clamp(rows / minRowsPerThread, 1, cores);
-  const int blocks = (rows + blockRows - 1) / blockRows;
-  auto bound = [&](int share) { return std::min(rows, blocks * share / shares * blockRows); };
+  const int shares = shareCount(rows, minRowsPerThread);
+  auto bound = [&](int share) { return shareStart(rows, blockRows, shares, share); };
 
   std::vector<Part> parts(shares);
   if (counts != nullptr) {
@@ -188,24 +184,7 @@ void reduceShared(const ReductionJob& job, int rowCount, RowCounts* counts) {
       part.odd = std::make_unique<RowCounts>(job.primes, counts->keys());
     }
   }
-  // Every helper that started is joined on every way out, also when an exception leaves here.
-  std::vector<std::jthread> helpers;
-  helpers.reserve(shares - 1);
-  int started = 1;  // shares 1..started-1 run on helper threads, the rest on this one
-  try {
-    for (; started < shares; ++started) {
-      helpers.emplace_back(reduceRowRange, std::cref(job), std::ref(parts[started]), bound(started),
-                           bound(started + 1));
-    }
-  } catch (const std::system_error&) {
-    // No more threads to be had: this thread does the remaining shares itself.
-  } catch (const std::bad_alloc&) {
-    // No memory for another thread: the same.
-  }
-  reduceRowRange(job, parts[0], bound(0), bound(1));
-  for (int share = started; share < shares; ++share)
-    reduceRowRange(job, parts[share], bound(share), bound(share + 1));
-  for (std::jthread& helper : helpers) helper.join();
+  runShares(shares, [&](int share) { reduceRowRange(job, parts[share], bound(share), bound(share + 1)); });
   if (counts != nullptr) {
     for (const Part& part : parts) {
       *counts += *part.even;

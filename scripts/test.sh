@@ -19,12 +19,13 @@ cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
-# The reduction step shares the rows out among threads: its tests once more under ThreadSanitizer, built
-# alone so that this stays quick.
+# The reduction step and the counting of "Bilgiyi hesapla" share the rows out among threads: their tests once
+# more under ThreadSanitizer, built alone so that this stays quick.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALVORA_TESTS=ON -DCALVORA_BENCHMARKS=OFF \
   -DCALVORA_TSAN=ON
-cmake --build build-tsan -j"$jobs" --target histogram_test residue_workloads_test
+cmake --build build-tsan -j"$jobs" --target histogram_test residue_workloads_test value_counts_test \
+  histogram_workloads_test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
-  -R '^(histogram_test|residue_workloads_test)\.'
+  -R '^(histogram_test|residue_workloads_test|value_counts_test|histogram_workloads_test)\.'
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh

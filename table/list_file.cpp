@@ -22,6 +22,39 @@ constexpr std::uint64_t largestMagnitude = std::uint64_t{1} << 31;  // of -21474
 constexpr std::size_t writePiece = 1 << 20;                         // bytes handed to `write` at a time
 constexpr std::size_t longestRow = columns * 12;                    // "-2147483648" and a separator each
 
+constexpr std::ptrdiff_t longestPlainItem = 11;  // a sign and ten digits
+
+// Reads, from the start of an item at `p`, the integers that are plain (an optional sign and at most ten
+// digits, within the 32-bit range) and end well before `end`, storing the k-th into cells[k]; returns where
+// it stopped: at the start of an item that the general reading must decide, or near `end`.
+const char* readPlainIntegers(const char* p, const char* const end, std::int32_t* const cells,
+                              std::int32_t& valuesRead, const ListedValue& listed) {
+  std::int32_t values = valuesRead;  // a local: the stores into `cells` cannot change it
+  const bool listing = static_cast<bool>(listed);
+  while (values < tableValues) {
+    while (p != end && isBlank(*p)) ++p;
+    if (end - p <= longestPlainItem) break;
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (negative || *q == '+') ++q;
+    const char* const digits = q;
+    std::uint64_t magnitude = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9 && q - digits < 10;
+         ++q)
+      magnitude = magnitude * 10 + digit;
+    // No digit, an eleventh digit, or beyond the range: the general reading decides.
+    if (q == digits || isDigit(*q) || magnitude > largestMagnitude - (negative ? 0 : 1)) break;
+    const auto value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                                          : static_cast<std::int64_t>(magnitude));
+    cells[values] = value;
+    if (listing && values < listedRows * columns) listed(values, value);
+    ++values;
+    p = q;
+  }
+  valuesRead = values;
+  return p;
+}
+
 }  // namespace
 
 bool ListFileReader::feed(std::string_view bytes) {
@@ -34,6 +67,11 @@ bool ListFileReader::feed(std::string_view bytes) {
   std::int32_t values = values_;
   while (state != State::ended) {
     if (state == State::between) {
+      p = readPlainIntegers(p, end, &mekan_[0][0], values, listed_);
+      if (values == tableValues) {
+        state = State::ended;
+        break;
+      }
       while (p != end && isBlank(*p)) ++p;
       if (p == end) break;
       if (*p == '-' || *p == '+') {
@@ -120,25 +158,10 @@ std::string formatListRows(const ValueTable& mekan, int rowCount) {
   return bytes;
 }
 
-std::uint64_t listRowsSize(const ValueTable& mekan, int rowCount) {
-  const int rows = std::min(rowCount, rowCap);
-  std::uint64_t size = 0;
-  char digits[11];
-  for (int i = 0; i < rows; ++i) {
-    for (int c = 0; c < columns; ++c) {
-      // The value's text and its separator.
-      size += static_cast<std::uint64_t>(std::to_chars(digits, digits + sizeof digits, mekan[i][c]).ptr -
-                                         digits) +
-              1;
-    }
-  }
-  return size;
-}
-
 void saveListFile(const std::filesystem::path& path, const ValueTable& mekan, int rowCount) {
-  files::FileSave file(path, path.string(), listRowsSize(mekan, rowCount));
-  writeListRows(mekan, rowCount, [&file](std::string_view piece) { file.write(piece); });
-  file.commit();
+  // The size is not counted first: the save learns it from the bytes, and the rows are formatted once.
+  files::saveFile(path, path.string(),
+                  [&](const files::ContentWriter& write) { writeListRows(mekan, rowCount, write); });
 }
 
 std::optional<ListFileLoad> loadListFile(const std::filesystem::path& path, ValueTable& mekan,

@@ -62,8 +62,6 @@ ListFileRead readListFile(std::string_view bytes, ValueTable& mekan, const Liste
 void writeListRows(const ValueTable& mekan, int rowCount, const std::function<void(std::string_view)>& write);
 // The same bytes as one string.
 std::string formatListRows(const ValueTable& mekan, int rowCount);
-// How many bytes writeListRows gives.
-std::uint64_t listRowsSize(const ValueTable& mekan, int rowCount);
 
 // Writes rows 0 to rowCount-1 to the list file at `path` as files::FileSave saves a file: the old file is
 // never lost or cut off, and keeps its links, owner, mode and attributes. Throws EInOutError with a Turkish

@@ -6,6 +6,7 @@
 #   special-files   a named pipe or a device under the name: no wait, no "kaydedildi"
 #   ordinary-user   saving as nobody keeps root's file and its owner, also where nobody may not write the folder
 #   links           hard links, symbolic links and extended attributes are kept
+#   size-limit      a file size limit (ulimit -f) fails the save with a message, not the program with SIGXFSZ
 #   lost-output     standard output on /dev/full, closed, or a pipe whose reader left (SIGPIPE ignored)
 # Exits 77 (skipped) only where the kernel refuses what a case needs (a mount, another user).
 set -uo pipefail
@@ -106,6 +107,9 @@ ordinary-user)
     echo "skipped: needs root to act as nobody" >&2
     exit 77
   fi
+  # nobody's state folder, where the journal of a save in place goes when the file's folder cannot take it
+  export XDG_STATE_HOME=$scratch/state
+  mkdir -m 777 "$XDG_STATE_HOME"
   # folder mode : what nobody may do there
   for folder in 1777 0777 0755; do
     work=$scratch/folder-$folder
@@ -119,8 +123,18 @@ ordinary-user)
     [[ $(wc -l <"$work/hizlist.txt") == 3 ]] || fail "folder $folder: $(wc -l <"$work/hizlist.txt") rows"
     [[ $(stat -c %U:%G:%a "$work/hizlist.txt") == root:root:666 ]] ||
       fail "folder $folder: now $(stat -c %U:%G:%a "$work/hizlist.txt")"
-    [[ $(find "$work" -name ".hizlist.txt.*" | wc -l) == 0 ]] || fail "folder $folder: temporary files left"
+    [[ $(find "$work" "$XDG_STATE_HOME" -name "*hizlist.txt.*" | wc -l) == 0 ]] ||
+      fail "folder $folder: temporary files or journals left"
   done
+  # Where neither the folder nor the state folder may take the journal, the save in place is refused.
+  chmod 755 "$XDG_STATE_HOME"
+  rm -rf "$XDG_STATE_HOME/calvora"
+  work=$scratch/folder-0755
+  cp "$work/hizlist.txt" "$scratch/before"
+  run "2 3 1 5 0" 65534
+  grep -qF "kaydedildi" <<<"$out" && fail "no place for the journal: confirmed"
+  [[ $err == *"eski içeriğinin yedeği için yazılabilir bir yer yok"* ]] || fail "no place for the journal: $err"
+  cmp -s "$work/hizlist.txt" "$scratch/before" || fail "no place for the journal: changed"
   # A read-only file is refused, and stays as it was.
   work=$scratch/folder-0777
   chmod 444 "$work/hizlist.txt"
@@ -156,6 +170,28 @@ links)
   [[ $(getfattr --only-values -n user.kaynak "$scratch/elsewhere/real.txt" 2>/dev/null) == deney ]] ||
     fail "one link: the attribute is gone"
   [[ $(ls -A "$scratch/elsewhere") == real.txt ]] || fail "one link: $(ls -A "$scratch/elsewhere")"
+  ;;
+
+size-limit)
+  # Under a file size limit (ulimit -f) a save that would pass it fails with a message, the program goes
+  # on, and the old file stays whole, replaced or written in place alike.
+  for way in replacing "in place"; do
+    work=$scratch/limit
+    rm -rf "$work"
+    mkdir "$work"
+    yes -- $'-1\t-2\t-3\t-4' | head -n 5000 >"$work/hizlist.txt"
+    cp "$work/hizlist.txt" "$scratch/before"
+    [[ $way == "in place" ]] && ln "$work/hizlist.txt" "$work/ikinci.txt"
+    (cd "$work" && ulimit -f 200 && printf '2 60000 1 0 0\n' | timeout 20 "$program" >"$scratch/out" 2>"$scratch/err")
+    status=$?
+    [[ $status == 0 ]] || fail "$way: status $status (SIGXFSZ is 153)"
+    grep -qF "kaydedilemedi: dosya boyutu sınırı aşıldı. Var olan dosya değiştirilmedi." "$scratch/err" ||
+      fail "$way: $(cat "$scratch/err")"
+    grep -qF "kaydedildi" "$scratch/out" && fail "$way: confirmed"
+    grep -qF "program bitti" "$scratch/out" || fail "$way: the dialogue did not go on to its end"
+    cmp -s "$work/hizlist.txt" "$scratch/before" || fail "$way: the file changed"
+    [[ $(ls -A "$work" | grep -c '^\.') == 0 ]] || fail "$way: left $(ls -A "$work")"
+  done
   ;;
 
 lost-output)

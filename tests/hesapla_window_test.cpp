@@ -159,19 +159,21 @@ TEST_F(HesaplaTest, BadRowCountChangesNothingButTheBar) {
   EXPECT_EQ(residueArrays().residueCounts[61][1][19], 43);
 }
 
-TEST_F(HesaplaTest, ArraysKeepTheResiduesAndCountsOfTheLastClick) {
+// The counts of the last click stay; the residue table is not the click's: its counts come straight from the
+// values, and "Bilgiyi oku" reduces the table itself before it reads it.
+TEST_F(HesaplaTest, ArraysKeepTheCountsOfTheLastClickAndTheResiduesAsTheyWere) {
   loadRows({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {-7, 0, 0, 0}});
-  residueArrays().residues[3][0][4] = 99;  // row 3 is not part of a three-row click
+  residueArrays().residues[2][3][19] = 99;
+  residueArrays().residues[3][0][4] = 98;
   choose(dalga);
   hesapla("3");
-  EXPECT_EQ(residueArrays().residues[2][3][19], 12);
-  EXPECT_EQ(residueArrays().residues[1][0][4], 0);
-  EXPECT_EQ(residueArrays().residues[3][0][4], 99);
   EXPECT_EQ(residueArrays().residueCounts[1][0][2], 3);  // 1, 5 and 9 are odd
   EXPECT_EQ(residueArrays().residueCounts[12][3][19], 1);
   hesapla("4");
-  EXPECT_EQ(residueArrays().residues[3][0][4], 3);
   EXPECT_EQ(residueArrays().residueCounts[1][0][2], 4);
+  EXPECT_EQ(residueArrays().residueCounts[3][0][4], 1);  // -7 mod 5
+  EXPECT_EQ(residueArrays().residues[2][3][19], 99);
+  EXPECT_EQ(residueArrays().residues[3][0][4], 98);
 }
 
 // Seeded random tables of the largest size: the 28-digit line of every workload and check-box choice

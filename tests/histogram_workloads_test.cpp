@@ -176,15 +176,24 @@ TEST_F(HistogramWorkloadTest, LargestTablesAreExact) {
   expectExact(largeRows, everyChoice[3], spikes);
 }
 
-TEST_F(HistogramWorkloadTest, NoWorkloadOnlyReduces) {
+// Without a workload nothing is counted or computed, and the residue table is left as it was: the counts
+// come straight from the values.
+TEST_F(HistogramWorkloadTest, NoWorkloadComputesNothingAndNoWorkloadWritesResidues) {
   setRows({{-7, 0, 0, 0}});
-  arrays_->residue.residues[0][0][4] = 0;
+  arrays_->residue.residues[0][0][4] = 77;
+  arrays_->residue.residueCounts[3][0][4] = 0;
   std::int32_t sums[residue::workingBound] = {};
   int calls = 0;
   residue::computeByHistograms(view(), 1, {std::nullopt, true, true}, sums, [&](int) { ++calls; });
-  EXPECT_EQ(arrays_->residue.residues[0][0][4], 3);
   EXPECT_EQ(calls, 0);
+  EXPECT_EQ(arrays_->residue.residueCounts[3][0][4], 0);
   for (int u = 2; u < residue::workingBound; ++u) EXPECT_EQ(sums[u], 0);
+  for (const Choice& choice : everyChoice) {
+    residue::computeByHistograms(view(), 1, {choice.workload, choice.parts.runningSum, choice.parts.product},
+                                 sums, [](int) {});
+  }
+  EXPECT_EQ(arrays_->residue.residueCounts[3][0][4], 1);  // -7 mod 5, counted
+  EXPECT_EQ(arrays_->residue.residues[0][0][4], 77);
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ using Lines = std::vector<std::string>;
 class ListFileFaults : public WindowTest {
  protected:
   void SetUp() override {
+    // The state folder of whoever saves, where a journal goes that the file's folder cannot take.
+    fs::permissions(state.path(), fs::perms(0777));
+    ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
     previous_ = fs::current_path();
     fs::permissions(dir.path(), fs::perms(0755));  // an ordinary user may look in
     fs::current_path(dir.path());
@@ -72,6 +75,7 @@ class ListFileFaults : public WindowTest {
     alarm(0);
     failingInode = 0;
     fs::current_path(previous_);
+    ::unsetenv("XDG_STATE_HOME");
   }
 
   // The click returns within seconds, or the test ends here.
@@ -87,6 +91,7 @@ class ListFileFaults : public WindowTest {
   std::size_t lineCount(int column) const { return box(column)->items().count(); }
 
   ScratchDir dir;
+  ScratchDir state;
 
  private:
   fs::path previous_;
