@@ -4,9 +4,11 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,6 +39,54 @@ void useEmbeddedIcon() {
 }
 }  // namespace
 
+// Drops the input that arrives while a handler runs, outside the modal boxes it shows; notes Escape and a
+// close of the main form, which ask a stoppable run to stop.
+class InputGate : public QObject {
+ public:
+  explicit InputGate(TApplication& application) : application_(application) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!application_.handlerRunning() || QApplication::activeModalWidget() != nullptr) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) application_.requestStop();
+        return true;
+      case QEvent::Close:
+        if (application_.forms_.empty() || watched != application_.forms_.front()->widget()) return false;
+        application_.closeRequested_ = true;
+        application_.requestStop();
+        event->ignore();
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::InputMethod:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::NativeGesture:
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  TApplication& application_;
+};
+
 TApplication* const Application = &theApplication;
 
 TApplication::TApplication() = default;
@@ -45,6 +95,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::Shutdown() {
   forms_.clear();
+  inputGate_.reset();
   qtTexts_.reset();
   qt_.reset();
 }
@@ -60,6 +111,8 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (qtTexts_->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
       QCoreApplication::installTranslator(qtTexts_.get());
     }
+    inputGate_ = std::make_unique<InputGate>(*this);
+    qt_->installEventFilter(inputGate_.get());
   }
   if (displayCheck != nullptr) {
     xcb_disconnect(displayCheck);
@@ -82,7 +135,23 @@ void TApplication::Run() {
   forms_.clear();
 }
 
+namespace {
+
+// Tells assistive technology that the form turned busy or idle; its accessible state reads handlerRunning.
+void reportBusy(const std::vector<std::unique_ptr<TForm>>& forms) {
+  if (forms.empty() || !QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.busy = true;
+  QAccessibleStateChangeEvent event(forms.front()->widget(), changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
 void TApplication::dispatch(const std::function<void()>& handler) noexcept {
+  if (handlerRunning()) return;  // a click from assistive technology while the window works
+  handlerRunning_ = true;
+  reportBusy(forms_);
   try {
     try {
       handler();
@@ -94,6 +163,38 @@ void TApplication::dispatch(const std::function<void()>& handler) noexcept {
   } catch (...) {
     ShowException(Exception(""));
   }
+  stoppable_ = false;
+  stopRequested_ = false;
+  // What was typed or clicked while the handler ran and still waits is dropped here.
+  if (qt_) QCoreApplication::processEvents();
+  handlerRunning_ = false;
+  reportBusy(forms_);
+  if (closeRequested_) {
+    closeRequested_ = false;
+    if (!forms_.empty()) forms_.front()->close();
+  }
+}
+
+void TApplication::beginStoppableRun() {
+  stoppable_ = true;
+  stopRequested_ = false;
+}
+
+void TApplication::endStoppableRun() {
+  stoppable_ = false;
+  stopRequested_ = false;
+}
+
+void TApplication::requestStop() {
+  if (stoppable_) stopRequested_ = true;
+}
+
+void TApplication::serviceRun() {
+  if (qt_ && stoppable_) QCoreApplication::processEvents();
+}
+
+void TApplication::announce(const std::string& text) {
+  if (!forms_.empty()) forms_.front()->announce(text);
 }
 
 void TApplication::ShowException(const std::exception& error) {

@@ -13,6 +13,11 @@
 
 class QApplication;
 class QTranslator;
+class QObject;
+
+// Ends a run that the user has asked to stop (Escape, or closing the window while it runs), thrown from the
+// run's progress report. Not a std::exception: only the handler that started the run catches it.
+struct RunStopped {};
 
 // The buttons, icon and default button of Application->MessageBox, and its answers.
 inline constexpr int MB_OK = 0x0;
@@ -56,8 +61,28 @@ class TApplication : public TComponent {
   void Shutdown();
 
   // Runs a handler. An exception that escapes it is shown with ShowException and goes no further;
-  // whatever the handler changed before it threw stays changed.
+  // whatever the handler changed before it threw stays changed. While a handler runs, the window handles no
+  // input: keys and clicks made meanwhile (outside the modal boxes the handler shows) are dropped, also those
+  // still waiting when it returns, so one press is one run; a click that reaches dispatch meanwhile (from
+  // assistive technology) does not run. The main form reports itself busy to assistive technology until the
+  // handler returns. A close of the main form asked for meanwhile is carried out once it has returned.
   void dispatch(const std::function<void()>& handler) noexcept;
+  bool handlerRunning() const { return handlerRunning_; }
+
+  // A run that the user may stop: from beginStoppableRun until endStoppableRun, Escape (pressed in the main
+  // form) or closing the main form asks it to stop, which stopRequested then says. Only serviceRun notices
+  // either: it handles the events waiting, input dropped, so that the window repaints and the window manager
+  // hears from it. The run calls it now and then, and ends itself (RunStopped) once a stop is asked for.
+  void beginStoppableRun();
+  void endStoppableRun();
+  bool stoppableRunGoing() const { return stoppable_; }
+  bool stopRequested() const { return stopRequested_; }
+  void serviceRun();
+  // As Escape would: asks the stoppable run in progress to stop.
+  void requestStop();
+
+  // Has a screen reader say the text, without moving the keyboard focus (TForm::announce of the main form).
+  void announce(const std::string& text);
 
   // The standard error box: the exception's message in a modal message box.
   void ShowException(const std::exception& error);
@@ -91,6 +116,12 @@ class TApplication : public TComponent {
   std::vector<std::unique_ptr<TForm>> forms_;
   std::vector<std::string> shownErrors_;
   bool errorBoxShown_ = true;
+  bool handlerRunning_ = false;
+  bool stoppable_ = false;
+  bool stopRequested_ = false;
+  bool closeRequested_ = false;
+  std::unique_ptr<QObject> inputGate_;  // drops input while a handler runs
+  friend class InputGate;
 };
 
 // The one application object.

@@ -5,7 +5,9 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
+#include "platform/application.h"
 #include "platform/form.h"
 #include "platform/qt_bridge.h"
 
@@ -87,7 +89,16 @@ void TRadioButton::setChecked(bool checked) {
 TCheckBox::TCheckBox(TForm& form, std::string name)
     : TCaptionedControl(form, std::move(name), new QCheckBox(form.canvas()), form.color()),
       box_(static_cast<QCheckBox*>(widget())) {
-  QObject::connect(box_, &QCheckBox::toggled, box_, [this](bool on) { checked_ = on; });
+  // A run reads the state on every step: while a handler runs, the box keeps it (a toggle by assistive
+  // technology, the one input the window still takes then, is undone).
+  QObject::connect(box_, &QCheckBox::toggled, box_, [this](bool on) {
+    if (Application->handlerRunning() && on != checked_) {
+      const QSignalBlocker quiet(box_);
+      box_->setChecked(checked_);
+      return;
+    }
+    checked_ = on;
+  });
   QObject::connect(box_, &QCheckBox::clicked, box_, [this] { clicked(); });
 }
 

@@ -71,9 +71,30 @@ class GroupWidget : public QGroupBox {
   void paintEvent(QPaintEvent*) override {}
 };
 
+// The form's window reads busy while a handler runs.
+class FormAccessible : public QAccessibleWidget {
+ public:
+  explicit FormAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.busy = Application->handlerRunning();
+    return state;
+  }
+};
+
+// What a form has a screen reader say: a widget never shown, whose accessible name is the text. Assistive
+// technology hears of it as of a notification that appears (a screen reader says its name at once, wherever
+// the focus is); as a window of its own that never opens, it is no child of the form's window.
+class AnnouncementWidget : public QWidget {
+  Q_OBJECT
+};
+
 QAccessibleInterface* formAccessible(const QString& className, QObject* object) {
-  if (className != QLatin1String("FormWidget") || !object->isWidgetType()) return nullptr;
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  if (!object->isWidgetType()) return nullptr;
+  if (className == QLatin1String("FormWidget")) return new FormAccessible(static_cast<QWidget*>(object));
+  if (className == QLatin1String("AnnouncementWidget"))
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+  return nullptr;
 }
 
 }  // namespace
@@ -99,6 +120,14 @@ TForm::TForm(TComponent* owner)
 }
 
 TForm::~TForm() = default;
+
+void TForm::announce(const std::string& text) {
+  if (!QAccessible::isActive()) return;
+  if (!announcement_) announcement_ = std::make_unique<AnnouncementWidget>();
+  announcement_->setAccessibleName(toQString(text));
+  QAccessibleEvent shown(announcement_.get(), QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
+}
 
 void TForm::setCaption(std::string caption) {
   caption_ = std::move(caption);

@@ -50,6 +50,8 @@ class TForm : public TComponent {
   // and moved as placeOnScreen says.
   void show();
   void close();
+  // Has a screen reader say the text now, wherever the keyboard focus is, and leaves the focus there.
+  void announce(const std::string& text);
 
   // Creates a control on this form; the form owns it.
   template <class Control>
@@ -84,6 +86,7 @@ class TForm : public TComponent {
 
   std::unique_ptr<QWidget> widget_;
   QWidget* canvas_;                                  // owned by widget_
+  std::unique_ptr<QWidget> announcement_;            // made on the first announcement
   std::vector<std::unique_ptr<TControl>> controls_;  // destroyed before widget_
   std::string caption_;
   TBounds bounds_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/application.h"
 #include "platform/conversions.h"
 #include "platform/form.h"
 
@@ -60,6 +61,19 @@ void TProgressBar::enteredColumn() {
     // QProgressBar repaints itself at once, this widget alone, when the change is visible at all.
     bar_->setValue(position);
   }
+  keepResponsive();
+}
+
+void TProgressBar::keepResponsive() {
+  if (!Application->stoppableRunGoing()) return;
+  const auto now = clock_();
+  if (now - lastServiced_ < redrawInterval) return;
+  lastServiced_ = now;
+  if (bar_->value() != position_) {
+    lastDrawn_ = now;
+    bar_->setValue(position_);
+  }
+  Application->serviceRun();
 }
 
 void TProgressBar::showRange() {

@@ -37,6 +37,10 @@ class TProgressBar : public TControl {
     if (static_cast<unsigned>(kept) - static_cast<unsigned>(columnStart_) >= columnSpan_) enteredColumn();
   }
   void setClock(Clock clock) { clock_ = std::move(clock); }
+  // During a run the user may stop (TApplication::beginStoppableRun): once redrawInterval has passed since
+  // the last time, draws the position and has the application handle the events waiting
+  // (TApplication::serviceRun). A run calls it after each row; the bar calls it where it redraws itself.
+  void keepResponsive();
 
  private:
   void showRange();
@@ -54,5 +58,6 @@ class TProgressBar : public TControl {
   unsigned columnSpan_ = 0;  // positions per pixel column; 0 makes the next setPosition check
   Clock clock_ = &std::chrono::steady_clock::now;
   std::chrono::steady_clock::time_point lastDrawn_{};
+  std::chrono::steady_clock::time_point lastServiced_{};
   bool catchUpQueued_ = false;
 };

@@ -21,6 +21,7 @@ packages=(
   at-spi2-core python3-pyatspi dbus dbus-x11  # window: its accessible tree read over the accessibility bus
   qt6-gtk-platformtheme gnome-themes-extra    # window: the desktop's own light and dark themes (GTK 3, Adwaita)
   openbox                                     # window: a window manager's frame on small and scaled screens
+  orca speech-dispatcher speech-dispatcher-audio-plugins  # what the Orca screen reader says of it
 )
 installMissing "${packages[@]}"
 

@@ -14,6 +14,9 @@ namespace table {
 
 // No progress to report.
 inline constexpr auto noProgress = [](int) {};
+// Nothing to do after an outer row.
+inline constexpr auto noRowDone = [] {};
+using NoRowDone = decltype(noRowDone);
 
 // One pass of X^2 steps: for each row i, for each row k, sum = ((factor·mekan[i][outer])·mekan[k][inner])
 // + sum, starting from 0. afterStep(i) follows every inner step, afterRow(i) every outer step.
@@ -33,14 +36,19 @@ double scaledProductPass(const ValueTable& mekan, int rowCount, double factor, i
   return sum;
 }
 
+// In the summations below, rowDone() follows every outer step of every pass, after its progress report.
+
 // Parça as X·Σ a·c + X·Σ b·c over i, k and j, k: two passes of X^2 steps. The first pass reports no
 // progress; the second sets it after each outer step to the index at which the first stopped (X), so the
 // bar stands full.
-template <class Progress>
-double parcaSummed(const ValueTable& mekan, int rowCount, Progress&& progress) {
+template <class Progress, class RowDone = NoRowDone>
+double parcaSummed(const ValueTable& mekan, int rowCount, Progress&& progress, RowDone&& rowDone = {}) {
   const double x = rowCount;
-  const double s1 = scaledProductPass(mekan, rowCount, x, 0, 2, noProgress, noProgress);
-  const double s2 = scaledProductPass(mekan, rowCount, x, 1, 2, noProgress, [&](int) { progress(rowCount); });
+  const double s1 = scaledProductPass(mekan, rowCount, x, 0, 2, noProgress, [&](int) { rowDone(); });
+  const double s2 = scaledProductPass(mekan, rowCount, x, 1, 2, noProgress, [&](int) {
+    progress(rowCount);
+    rowDone();
+  });
   return static_cast<double>(Extended{s1} + s2);
 }
 
@@ -65,13 +73,16 @@ double mekanDifferencePass(const ValueTable& mekan, int rowCount, Progress&& pro
 
 // Mekan as X²·Σ d·h over k, l plus X·T2: two passes of X^2 steps. The first sets the position to k / 2 on
 // every step, the second as mekanDifferencePass, so the bar fills its halves in turn.
-template <class Progress>
-double mekanSummed(const ValueTable& mekan, int rowCount, Progress&& progress) {
+template <class Progress, class RowDone = NoRowDone>
+double mekanSummed(const ValueTable& mekan, int rowCount, Progress&& progress, RowDone&& rowDone = {}) {
   const double x = rowCount;
   const double xSquared = static_cast<double>(Extended{x} * x);
   const double t1 = scaledProductPass(
-      mekan, rowCount, xSquared, 1, 0, [&](int k) { progress(k / 2); }, noProgress);
-  const double t2 = mekanDifferencePass(mekan, rowCount, progress);
+      mekan, rowCount, xSquared, 1, 0, [&](int k) { progress(k / 2); }, [&](int) { rowDone(); });
+  const double t2 = mekanDifferencePass(mekan, rowCount, [&](int position) {
+    progress(position);
+    rowDone();
+  });
   return static_cast<double>(Extended{x} * t2 + t1);
 }
 
@@ -103,19 +114,23 @@ double zamanRunningPass(const ValueTable& mekan, int rowCount, Progress&& progre
 //  2. runningSum: E2 as zamanRunningPass;
 //  3. both: E2 + W.
 // With neither the result is 0.
-template <class Progress>
-double zamanSummed(const ValueTable& mekan, int rowCount, ZamanParts parts, Progress&& progress) {
+template <class Progress, class RowDone = NoRowDone>
+double zamanSummed(const ValueTable& mekan, int rowCount, ZamanParts parts, Progress&& progress,
+                   RowDone&& rowDone = {}) {
   const double x = rowCount;
   double r = 0;
   double w = 0;
   double e2 = 0;
   if (parts.product) {
     const double xSquared = static_cast<double>(Extended{x} * x);
-    w = scaledProductPass(mekan, rowCount, xSquared, 1, 0, noProgress, noProgress);
+    w = scaledProductPass(mekan, rowCount, xSquared, 1, 0, noProgress, [&](int) { rowDone(); });
     r = w;
   }
   if (parts.runningSum) {
-    e2 = zamanRunningPass(mekan, rowCount, progress);
+    e2 = zamanRunningPass(mekan, rowCount, [&](int position) {
+      progress(position);
+      rowDone();
+    });
     r = e2;
   }
   if (parts.runningSum && parts.product) r = static_cast<double>(Extended{e2} + w);

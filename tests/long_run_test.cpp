@@ -37,11 +37,18 @@ TEST(DurationText, WordsForEveryRange) {
   for (const auto& c : cases) EXPECT_EQ(window::durationText(c.seconds), c.text) << c.seconds << " s";
 }
 
-TEST(LongRunQuestion, SaysWhatHowLongAndThatTheWindowWaits) {
+TEST(LongRunQuestion, SaysWhatHowLongThatTheWindowWaitsAndHowToStop) {
   EXPECT_EQ(window::longRunQuestion("Bilgiyi say", 2'000'000, 8 * 60 + 5),
             "\"Bilgiyi say\" 2.000.000 satır için bu bilgisayarda yaklaşık 8 dakika 5 saniye sürecek.\n"
-            "Bu sürede pencere yanıt vermeyecek.\n\nBaşlatılsın mı?");
+            "Bu sürede pencere yanıt vermeyecek.\nEscape tuşu işlemi durdurur.\n\nBaşlatılsın mı?");
   EXPECT_EQ(window::longRunQuestion("Bilgiyi oku", 400, 61).rfind("\"Bilgiyi oku\" 400 satır için", 0), 0u);
+}
+
+TEST(LongRunQuestion, StoppedLineCountsTheRowsDone) {
+  EXPECT_EQ(window::stoppedLine("Bilgiyi say", 1234),
+            "Bilgiyi say durduruldu: dış döngünün 1.234 satırı bitmişti; sonuç yok.");
+  EXPECT_EQ(window::stoppedLine("Bilgiyi topla", 7),
+            "Bilgiyi topla durduruldu: dış döngünün 7 satırı bitmişti; sonuç yok.");
 }
 
 }  // namespace

@@ -182,24 +182,29 @@ class RunCostTest : public testing::Test {
 };
 window::EngineArrays* RunCostTest::arrays = nullptr;
 
-// Every nest's measured cost is a real time per step, and no faster than the model's floor assumes: a
-// nest below it could be left unmeasured where it would take longer than the limit. The upper bound only
-// tells a time per step from the time of a whole run (about 15 ms over thousands of steps): a loaded machine
-// or a sanitized build makes a step slower, but nowhere near a millisecond.
-TEST_F(RunCostTest, EveryNestMeasuresAtLeastTheFloor) {
+// Every nest's measured cost is a real time per step, and no slower than the model's ceiling assumes: a
+// nest above it could be left unmeasured where it would take longer than the limit.
+TEST_F(RunCostTest, EveryNestMeasuresWithinTheCeiling) {
   for (int n = 0; n < window::loopNestCount; ++n) {
     const double seconds = window::measureSecondsPerStep(static_cast<LoopNest>(n), *arrays);
     EXPECT_TRUE(std::isfinite(seconds)) << "nest " << n;
-    EXPECT_GE(seconds, window::ButtonCosts::fastestSecondsPerStep) << "nest " << n;
-    EXPECT_LT(seconds, 1e-3) << "nest " << n;
+    EXPECT_GT(seconds, 0) << "nest " << n;
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)  // the ceiling holds for the optimised program
+    EXPECT_LT(seconds, window::ButtonCosts::slowestSecondsPerStep) << "nest " << n;
+#endif
   }
 }
 
 TEST_F(RunCostTest, ExpectedTimeAgainstTheLimit) {
   window::ButtonCosts costs(*arrays);
-  // 10^8 steps stay within a minute even at the floor: nothing is measured.
+  // 10^8 steps stay within a minute even at the ceiling: nothing is measured.
   EXPECT_FALSE(costs.expectedSecondsOver({{LoopNest::mekanDirect, 100'000'000}}, 60));
   EXPECT_FALSE(costs.measured(LoopNest::mekanDirect));
+  // 10^9 steps might not: the nest is measured, and at its real cost they are within the limit when a step
+  // takes less than 60 ns.
+  const auto billion = costs.expectedSecondsOver({{LoopNest::mekanDirect, 1'000'000'000}}, 60);
+  EXPECT_TRUE(costs.measured(LoopNest::mekanDirect));
+  EXPECT_EQ(billion.has_value(), costs.secondsPerStep(LoopNest::mekanDirect) > 60e-9);
 
   // With known costs the expectation is their sum of products, asked only beyond the limit.
   costs.setSecondsPerStep(LoopNest::zamanProductPass, 1e-6);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
+#include <QTimer>
 #include <clocale>
 #include <string>
 #include <vector>
@@ -293,7 +294,8 @@ TEST_F(WorkloadWindowTest, TurkishLocaleWritesADecimalComma) {
   expectReport(Way::summed, Workload::parca, parca, "9,22337202826484E18", "Parça");
 }
 
-// The bar moves while the loops run, and no other event is handled until the handler returns.
+// The bar moves while the loops run, drawn by itself; a click made meanwhile is not handled, neither during
+// the run nor after it.
 TEST_F(WorkloadWindowTest, BarMovesDuringALongRun) {
   constexpr int x = 5000;  // Mekan's regrouped sums: 2·X^2 steps, X^2 of them setting the position
   for (int r = 0; r < x; ++r) {
@@ -304,16 +306,21 @@ TEST_F(WorkloadWindowTest, BarMovesDuringALongRun) {
   Application->ProcessMessages();
   auto* bar = static_cast<QProgressBar*>(form->ProgressBar1->widget());
   const PaintRecorder recorder(bar);
+  QTimer::singleShot(10, [this] { click(form->Button4); });
+  const std::size_t linesBefore = form->Memo1->lines().count();
   run(Way::summed);
+  Application->ProcessMessages();
+  EXPECT_EQ(form->Memo1->lines().count(), linesBefore + 1) << "the click on \"Bilgiyi hesapla\" was handled";
+  // The run lets the window repaint (a position may be painted more than once), and the bar climbs.
   const std::vector<PaintRecorder::Paint> during = recorder.paints();
-  ASSERT_GE(during.size(), 2u);
-  for (std::size_t p = 0; p < during.size(); ++p) {
-    EXPECT_FALSE(during[p].eventHandled) << "paint " << p;
-    EXPECT_GT(during[p].value, 0) << "paint " << p;
-    EXPECT_LE(during[p].value, x) << "paint " << p;
-    if (p > 0) {
-      EXPECT_GT(during[p].value, during[p - 1].value) << "paint " << p;
-    }
+  std::vector<int> shown;
+  for (const PaintRecorder::Paint& paint : during) {
+    if (shown.empty() || paint.value != shown.back()) shown.push_back(paint.value);
+  }
+  ASSERT_GE(shown.size(), 3u);
+  for (std::size_t p = 1; p < shown.size(); ++p) {
+    EXPECT_GT(shown[p], shown[p - 1]) << "position " << p;
+    EXPECT_LE(shown[p], x) << "position " << p;
   }
   Application->ProcessMessages();
   EXPECT_EQ(bar->value(), x / 2 + (x - 1) / 2);

@@ -222,12 +222,12 @@ double ButtonCosts::secondsPerStep(LoopNest nest) {
 
 std::optional<double> ButtonCosts::expectedSecondsOver(const std::vector<LoopSteps>& steps,
                                                        double limitSeconds) {
-  long double fastest = 0;
+  long double slowest = 0;
   for (const LoopSteps& loop : steps) {
     const std::optional<double>& cost = secondsPerStep_[index(loop.nest)];
-    fastest += static_cast<long double>(loop.steps) * (cost ? *cost : fastestSecondsPerStep);
+    slowest += static_cast<long double>(loop.steps) * (cost ? *cost : slowestSecondsPerStep);
   }
-  if (fastest <= limitSeconds) return std::nullopt;
+  if (slowest <= limitSeconds) return std::nullopt;
   long double expected = 0;
   for (const LoopSteps& loop : steps)
     expected += static_cast<long double>(loop.steps) * secondsPerStep(loop.nest);

@@ -74,9 +74,11 @@ double measureSecondsPerStep(LoopNest nest, const EngineArrays& arrays);
 // Per-step costs for one window, each measured on first need and kept.
 class ButtonCosts {
  public:
-  // No machine runs an innermost step of any nest in less: every step carries a dependent sum (an extended
-  // precision addition, or a table lookup that needs the previous one), several cycles each.
-  static constexpr double fastestSecondsPerStep = 1e-10;
+  // No innermost step of any nest takes longer than this on the machines the program runs on, busy ones
+  // included: the slowest nest measured here takes under 10 ns a step (Mekan's regrouped sums, which set
+  // the progress bar on every step). A run that would stay within the limit even at this cost is within
+  // it without measuring; any other is measured before the answer.
+  static constexpr double slowestSecondsPerStep = 1e-7;
 
   explicit ButtonCosts(const EngineArrays& arrays) : arrays_(arrays) {}
 
@@ -87,8 +89,8 @@ class ButtonCosts {
   void setSecondsPerStep(LoopNest nest, double seconds) { secondsPerStep_[index(nest)] = seconds; }
 
   // The expected seconds of the steps, when they exceed `limitSeconds`; otherwise none. Steps that would
-  // stay within the limit even at fastestSecondsPerStep for the nests not yet measured are within it, and
-  // nothing is measured for them.
+  // stay within the limit even at slowestSecondsPerStep for the nests not yet measured are within it, and
+  // nothing is measured for them; for any others the nests not yet measured are measured first.
   std::optional<double> expectedSecondsOver(const std::vector<LoopSteps>& steps, double limitSeconds);
 
  private:

@@ -9,12 +9,14 @@
 #include <string_view>
 
 #include "files/list_file_name.h"
+#include "platform/application.h"
 #include "platform/conversions.h"
 #include "residue/workload_runs.h"
 #include "table/list_file.h"
 #include "table/random_fill.h"
 #include "table/workloads.h"
 #include "window/memo_lines.h"
+#include "window/stoppable_run.h"
 #include "window/workload_code.h"
 
 TForm1* Form1 = nullptr;
@@ -131,14 +133,22 @@ void TForm1::Button2Click(TObject* /*Sender*/) {
   ProgressBar1->setMin(0);
   ProgressBar1->setMax(rowCount);
   double n = 0;
-  if (const auto workload = selectedWorkload()) {
-    n = table::runWorkload(table::Method::direct, *workload, arrays_->mekan, rowCount, zamanParts(),
-                           [this](int position) { ProgressBar1->setPosition(position); });
+  StoppableRun run(*ProgressBar1);
+  try {
+    if (const auto workload = selectedWorkload()) {
+      n = table::runWorkload(
+          table::Method::direct, *workload, arrays_->mekan, rowCount, zamanParts(),
+          [&run](int position) { run.step(position); }, [&run] { run.rowDone(); });
+    }
+  } catch (const RunStopped&) {
+    reportStopped(window::Button::count, run.rows());
+    return;
   }
   Edit3->setText(FloatToStr(n));
   Memo1->lines().add(" -------------------------------");
   const TTime end = Time();
   Memo1->lines().add(window::timeStampedLine(start, " : ", end, " : Bilgiyi sayıldı : ", n));
+  Application->announce(Edit3->text());
 }
 
 // "Bilgiyi oku": the selected workload in residues modulo the working primes, rebuilt into a number.
@@ -148,14 +158,21 @@ void TForm1::Button3Click(TObject* /*Sender*/) {
   const TTime start = Time();
   ProgressBar1->setMin(0);
   ProgressBar1->setMax(residue::workingBound);
-  const residue::ReadResult read =
-      residue::readWorkload(selectedWorkload(), arrays_->mekan, rowCount, arrays_->residue,
-                            [this](int position) { ProgressBar1->setPosition(position); });
-  if (read.dalga) Memo1->lines().add("  Bilgi sayıldı  : " + FloatToStr(*read.dalga));
+  StoppableRun run(*ProgressBar1);
+  std::optional<residue::ReadResult> read;
+  try {
+    read = residue::readWorkload(selectedWorkload(), arrays_->mekan, rowCount, arrays_->residue,
+                                 [&run](int position) { run.row(position); });
+  } catch (const RunStopped&) {
+    reportStopped(window::Button::read, run.rows());
+    return;
+  }
+  if (read->dalga) Memo1->lines().add("  Bilgi sayıldı  : " + FloatToStr(*read->dalga));
   Memo1->lines().add(" **************************");
-  Edit3->setText(FloatToStr(read.value));
+  Edit3->setText(FloatToStr(read->value));
   const TTime end = Time();
-  Memo1->lines().add(window::timeStampedLine(start, " : ", end, " : Bilgiyi okundu : ", read.value));
+  Memo1->lines().add(window::timeStampedLine(start, " : ", end, " : Bilgiyi okundu : ", read->value));
+  Application->announce(Edit3->text());
 }
 
 // "Bilgiyi hesapla": the time estimate, then the exact value of the selected workload modulo the product of
@@ -173,10 +190,12 @@ void TForm1::Button4Click(TObject* /*Sender*/) {
       residue::exactWorkload({workload, CheckBox1->checked(), CheckBox2->checked()}, arrays_->mekan, rowCount,
                              arrays_->residue, [this](int u) { ProgressBar1->setPosition(u); });
   Memo1->lines().add(" **************************");
-  Memo1->lines().add(window::digitLine(exact.digits));
+  const std::string digits = window::digitLine(exact.digits);
+  Memo1->lines().add(digits);
   Memo1->lines().add(" Bilgi HESAPLANDI ");
   if (workload == table::Workload::parca) Edit3->setText(FloatToStr(exact.value));
   Memo1->lines().add(" /////////////////////////////////");
+  Application->announce(digits);
 }
 
 // "Bilgiyi topla": the selected workload by regrouped sums, one loop level less; the result only in the memo.
@@ -189,11 +208,20 @@ void TForm1::Button5Click(TObject* /*Sender*/) {
   ProgressBar1->setMax(rowCount);
   const auto workload = selectedWorkload();
   if (!workload) return;
-  const double r =
-      table::runWorkload(table::Method::summed, *workload, arrays_->mekan, rowCount, zamanParts(),
-                         [this](int position) { ProgressBar1->setPosition(position); });
+  StoppableRun run(*ProgressBar1);
+  double r = 0;
+  try {
+    r = table::runWorkload(
+        table::Method::summed, *workload, arrays_->mekan, rowCount, zamanParts(),
+        [&run](int position) { run.step(position); }, [&run] { run.rowDone(); });
+  } catch (const RunStopped&) {
+    reportStopped(window::Button::sum, run.rows());
+    return;
+  }
   const TTime end = Time();
-  Memo1->lines().add(window::summedLine(*workload, start, end, r));
+  const std::string line = window::summedLine(*workload, start, end, r);
+  Memo1->lines().add(line);
+  Application->announce(line);
 }
 
 // ---- workload selection ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "platform/controls.h"
@@ -78,6 +79,9 @@ class TForm1 : public TForm {
   // window::longRunSeconds: asks, "Hayır" being the default, and is false unless the answer is "Evet". True
   // at once for a shorter run, and for an Edit1 text the handler itself will reject.
   bool confirmLongRun(window::Button handler);
+  // A run of the handler stopped by the user after `rows` rows of its outer loops: one memo line says so,
+  // and a screen reader says it.
+  void reportStopped(window::Button handler, std::int64_t rows);
   // Creates the 27 controls with their places, captions, fonts and colours, and wires the handlers.
   void createControls();
   // The lines of the list boxes that show the columns of `mekan`, column 0 first.

@@ -1,6 +1,8 @@
 // TForm1's question before a click that would keep the window busy for long.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/application.h"
 #include "platform/conversions.h"
@@ -39,4 +41,10 @@ bool TForm1::confirmLongRun(window::Button handler) {
   const int rows = std::min(rowCount, table::rowCap);
   return Application->MessageBox(window::longRunQuestion(actionName(handler), rows, *seconds),
                                  window::longRunCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+void TForm1::reportStopped(window::Button handler, std::int64_t rows) {
+  const std::string line = window::stoppedLine(actionName(handler), rows);
+  Memo1->lines().add(line);
+  Application->announce(line);
 }

@@ -73,8 +73,14 @@ std::string longRunQuestion(std::string_view action, int rowCount, double second
   std::string text = "\"";
   text += action;
   text += "\" " + groupedDigits(rowCount) + " satır için bu bilgisayarda yaklaşık " + durationText(seconds) +
-          " sürecek.\nBu sürede pencere yanıt vermeyecek.\n\nBaşlatılsın mı?";
+          " sürecek.\nBu sürede pencere yanıt vermeyecek.\nEscape tuşu işlemi durdurur.\n\nBaşlatılsın mı?";
   return text;
+}
+
+std::string stoppedLine(std::string_view action, std::int64_t rows) {
+  std::string line(action);
+  line += " durduruldu: dış döngünün " + groupedDigits(rows) + " satırı bitmişti; sonuç yok.";
+  return line;
 }
 
 }  // namespace window

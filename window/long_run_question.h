@@ -1,6 +1,7 @@
 // The question before a click that would keep the window busy for long: how long, in words a person reads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,11 @@ inline constexpr const char* longRunCaption = "calvora - Uzun işlem";
 std::string durationText(double seconds);
 
 // The question: what is about to run, over how many rows, how long it is expected to take, that the window
-// will not respond meanwhile, and whether to start it.
+// will not respond meanwhile, that Escape stops the run, and whether to start it.
 std::string longRunQuestion(std::string_view action, int rowCount, double seconds);
+
+// The memo line of a run that the user stopped after `rows` rows of its outer loops (over all its passes
+// and moduli): "Bilgiyi say durduruldu: dış döngünün 1.234 satırı bitmişti; sonuç yok."
+std::string stoppedLine(std::string_view action, std::int64_t rows);
 
 }  // namespace window
