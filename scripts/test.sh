@@ -16,8 +16,11 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCALVORA_TESTS=ON -DCALVO
   -DCALVORA_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
 # Leaks fail a test too; the suppressions name only what Qt and fontconfig keep for the process's lifetime.
+# The real window's timed runs (whether a click asks first depends on how fast its loops run, and a build
+# several times slower asks where the optimised one does not) are checked on the Release build above only.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" \
+  -E '^(calvora_real_window|calvora_orca|calvora_runs)$'
 
 # The reduction step and the counting of "Bilgiyi hesapla" share the rows out among threads: their tests once
 # more under ThreadSanitizer, built alone so that this stays quick.
