@@ -37,7 +37,7 @@ struct Reading {
   Listed listed;
 };
 
-table::ValueTable& table() {
+table::ValueTable& valueTable() {
   struct Table {
     table::ValueTable mekan;
   };
@@ -46,7 +46,7 @@ table::ValueTable& table() {
 }
 
 std::int32_t& cell(std::size_t k) {
-  return table()[k / table::columns][k % table::columns];
+  return valueTable()[k / table::columns][k % table::columns];
 }
 
 void prepareTable() {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The whole buffer at once.
   prepareTable();
   Reading whole;
-  whole.read = table::readListFile(bytes, table(), [&whole](std::int32_t position, std::int32_t value) {
+  whole.read = table::readListFile(bytes, valueTable(), [&whole](std::int32_t position, std::int32_t value) {
     whole.listed.emplace_back(position, value);
   });
   if (whole.read.values != static_cast<std::int32_t>(expected.size())) std::abort();
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One byte at a time: a number split between two pieces reads as one.
   prepareTable();
   Reading pieces;
-  table::ListFileReader reader(table(), [&pieces](std::int32_t position, std::int32_t value) {
+  table::ListFileReader reader(valueTable(), [&pieces](std::int32_t position, std::int32_t value) {
     pieces.listed.emplace_back(position, value);
   });
   for (char c : bytes) {
