@@ -8,27 +8,9 @@
 set -u
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-skip=77
 
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIP: Xvfb is not installed"
-  exit $skip
-fi
-launcher=
-for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-  [[ -x $candidate ]] && launcher=$candidate && break
-done
-# Debian's python3, which python3-pyatspi installs for, whatever python3 comes first on PATH.
-python=/usr/bin/python3
-missing=()
-[[ -n $launcher ]] || missing+=(at-spi2-core)
-command -v dbus-run-session >/dev/null || missing+=(dbus)
-"$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
-command -v xdotool >/dev/null || missing+=(xdotool)
-if ((${#missing[@]})); then
-  echo "FAIL: not installed: ${missing[*]} (scripts/install-test-deps.sh installs them)"
-  exit 1
-fi
+source "$here/desktop_tools.sh"
+requireDesktopTools xdotool
 
 source "$(dirname "$0")/xvfb_start.sh"
 startXvfb

@@ -12,26 +12,8 @@ program=$(realpath "$1")
 screenshotDir=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
 
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIP: Xvfb is not installed"
-  exit 77
-fi
-launcher=
-for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-  [[ -x $candidate ]] && launcher=$candidate && break
-done
-python=/usr/bin/python3
-missing=()
-[[ -n $launcher ]] || missing+=(at-spi2-core)
-command -v dbus-run-session >/dev/null || missing+=(dbus)
-"$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
-for tool in openbox xdotool xwininfo xprop scrot; do
-  command -v $tool >/dev/null || missing+=($tool)
-done
-if ((${#missing[@]})); then
-  echo "FAIL: not installed: ${missing[*]} (scripts/install-test-deps.sh installs them)"
-  exit 1
-fi
+source "$here/desktop_tools.sh"
+requireDesktopTools openbox xdotool xwininfo xprop scrot
 mkdir -p "$screenshotDir"
 
 status=0
