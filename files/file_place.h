@@ -42,6 +42,9 @@ FilePlace locate(int fd, const struct stat& status, const std::filesystem::path&
 
 // Whether `path`, as the kernel resolves it now, leads to the file `status` describes.
 bool nameLeadsTo(const std::filesystem::path& path, const struct stat& status);
+// How many times a name may change under a reader or a saver waiting for its file's lock before it gives
+// up.
+constexpr int lockAttempts = 100;
 
 // fsync of a folder opened by openFolder: 0, or the errno; a folder opened only as a path is put on disk
 // through a descriptor opened for reading where that can still be had, else it is left as it is.

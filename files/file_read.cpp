@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::size_t pieceSize = 1 << 20;    // bytes per read of readFileInPieces
 constexpr std::size_t streamPiece = 1 << 16;  // bytes per read of FileInput
-constexpr int lockAttempts = 100;             // times the name may change while we wait for its lock
 
 // Reads up to `size` bytes; a read interrupted by a signal is made again.
 ssize_t readSome(int fd, char* buffer, std::size_t size) {

@@ -21,11 +21,8 @@
 namespace files {
 namespace {
 
-constexpr const char* specialFileText = "bu adda özel bir dosya var";
-constexpr const char* readOnlyText = "dosya salt okunur";
 constexpr const char* movedText = "dosya kaydedilirken taşındı, silindi ya da yerine başka bir dosya kondu";
 constexpr const char* unconfirmedTail = "Yeni içerik dosyada, ama diske yazıldığı doğrulanamadı.";
-constexpr int lockAttempts = 100;  // times the name may change under us while we wait for its lock
 
 bool isNoRoom(int error) {
   return error == ENOSPC || error == EDQUOT;
@@ -100,14 +97,20 @@ struct FileSave::State {
   }
   [[noreturn]] void failInPlace(int error) { failInPlace(systemErrorText(error), error); }
 
+  // Refuses a folder, a special file (with `specialError`) and a file whose permission bits let no one
+  // write it: the bits decide, not only the system, which lets a privileged user write a read-only file.
+  void refuseUnwritable(const struct stat& status, int specialError) {
+    if (S_ISDIR(status.st_mode)) fail(EISDIR);
+    if (!S_ISREG(status.st_mode)) fail("bu adda özel bir dosya var", specialError);
+    targetExisted = true;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail("dosya salt okunur", 0);
+  }
+
   // The name could not be opened for reading and writing: says why, as precisely as the name tells.
   [[noreturn]] void refuse(int openError) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) fail(errno);
-    if (S_ISDIR(status.st_mode)) fail(EISDIR);
-    if (!S_ISREG(status.st_mode)) fail(specialFileText, openError);
-    targetExisted = true;
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(readOnlyText, 0);
+    refuseUnwritable(status, openError);
     if (openError == EACCES) {
       // Write-only for us: its old content could not be kept to be put back.
       if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) fail("dosya okunamıyor", EACCES);
@@ -119,11 +122,7 @@ struct FileSave::State {
   // Checks the file that `target` holds and makes its descriptor blocking again.
   void checkTarget() {
     if (::fstat(target.get(), &targetStatus) != 0) fail(errno);
-    if (S_ISDIR(targetStatus.st_mode)) fail(EISDIR);
-    if (!S_ISREG(targetStatus.st_mode)) fail(specialFileText, 0);
-    targetExisted = true;
-    // The permission bits decide, not only the system: it lets a privileged user write a read-only file.
-    if ((targetStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(readOnlyText, 0);
+    refuseUnwritable(targetStatus, 0);
     const int flags = ::fcntl(target.get(), F_GETFL);
     if (flags < 0 || ::fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno);
   }

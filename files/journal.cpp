@@ -89,6 +89,21 @@ std::string stateFolder() {
   return std::string(home) + "/.local/state/calvora";
 }
 
+bool Journal::aimAt(bool beside, const FilePlace& place, const FileIdentity& identity,
+                    const std::string& state) {
+  if (beside) {
+    if (!place.folder.valid()) return false;
+    folder_.reset(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
+    folderSyncable_ = place.folderSyncable;
+    name_ = besideName(place, identity);
+  } else {
+    if (state.empty()) return false;
+    folder_ = openFolder(state, folderSyncable_);
+    name_ = stateName(place, identity);
+  }
+  return true;
+}
+
 std::optional<Journal> Journal::keep(int file, const FileIdentity& identity, const FilePlace& place,
                                      std::uint64_t size, bool besideFirst, Refusal& refusal) {
   refusal = {0, true};
@@ -97,20 +112,11 @@ std::optional<Journal> Journal::keep(int file, const FileIdentity& identity, con
     Journal journal;
     journal.size_ = size;
     journal.beside_ = beside;
-    if (beside) {
-      if (!place.folder.valid()) continue;
-      journal.folder_.reset(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
-      journal.folderSyncable_ = place.folderSyncable;
-      journal.name_ = besideName(place, identity);
-    } else {
-      if (state.empty()) continue;
-      if (!makeStateFolder(state)) {
-        refusal = {errno, refusal.nowhere && isRefusal(errno)};
-        continue;
-      }
-      journal.folder_ = openFolder(state, journal.folderSyncable_);
-      journal.name_ = stateName(place, identity);
+    if (!beside && !state.empty() && !makeStateFolder(state)) {
+      refusal = {errno, refusal.nowhere && isRefusal(errno)};
+      continue;
     }
+    if (!journal.aimAt(beside, place, identity, state)) continue;
     const auto attempt = [&]() -> int {
       if (!journal.folder_.valid()) return errno;
       // One left by a file that had this inode number before is no longer anyone's.
@@ -148,17 +154,7 @@ std::optional<Journal> Journal::find(int file, const FileIdentity& identity, con
   const std::string state = stateFolder();
   for (const bool beside : {true, false}) {
     Journal journal;
-    if (beside) {
-      if (!place.folder.valid()) continue;
-      journal.folder_.reset(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
-      journal.folderSyncable_ = place.folderSyncable;
-      journal.name_ = besideName(place, identity);
-    } else {
-      if (state.empty()) continue;
-      journal.folder_ = openFolder(state, journal.folderSyncable_);
-      journal.name_ = stateName(place, identity);
-    }
-    if (!journal.folder_.valid()) continue;
+    if (!journal.aimAt(beside, place, identity, state) || !journal.folder_.valid()) continue;
     journal.file_.reset(::openat(journal.folder_.get(), journal.name_.c_str(),
                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!journal.file_.valid()) continue;

@@ -56,6 +56,9 @@ class Journal {
 
  private:
   Journal() = default;
+  // Points the journal at its place: the file's folder (`beside`) or the state folder. False when that place
+  // cannot be named.
+  bool aimAt(bool beside, const FilePlace& place, const FileIdentity& identity, const std::string& state);
 
   Descriptor file_;
   Descriptor folder_;

@@ -20,6 +20,7 @@
 #include "files/file_read.h"
 #include "files/file_save.h"
 #include "tests/console_scratch_dir.h"
+#include "tests/failing_new.h"
 
 namespace fs = std::filesystem;
 using files::SaveWay;
@@ -115,33 +116,10 @@ std::atomic<long> allocationsLeft{0};  // while above 0, counts allocations down
 std::atomic<long> allocations{0};      // allocations made
 }  // namespace
 
-void* operator new(std::size_t size) {
+bool failing_new::failThisAllocation() {
   ++allocations;
-  if (allocationsLeft.load() > 0 && --allocationsLeft == 0) throw std::bad_alloc();
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
+  return allocationsLeft.load() > 0 && --allocationsLeft == 0;
 }
-// The other plain forms, so that every block of these forms is made and freed here alike. (GCC sees the
-// free of what a new expression made; here it is what this operator new made.)
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 

@@ -7,12 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/application.h"
+#include "tests/failing_new.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -40,30 +39,9 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
   return result;
 }
 
-void* operator new(std::size_t size) {
-  if (failNextAllocation.load() && ::pthread_equal(::pthread_self(), failingThread.load()) &&
-      failNextAllocation.exchange(false)) {
-    throw std::bad_alloc();
-  }
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-// The other plain forms, so that every block of these forms is made and freed here alike.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
+bool failing_new::failThisAllocation() {
+  return failNextAllocation.load() && ::pthread_equal(::pthread_self(), failingThread.load()) &&
+         failNextAllocation.exchange(false);
 }
 
 namespace {
