@@ -2,10 +2,9 @@
 // measured in a fresh process so that the first touch of any memory a click uses is counted, beside the plain
 // way of its largest part, measured in the same run: the residue counts of all four columns modulo the 18
 // moduli straight from the values, on two threads, with remainders by compile-time constants. Then the split
-// of the time among counting, evaluation and the running-sum part, and the reduction step and its counting
-// by rows that "Bilgiyi oku" and the running-sum part by position classes use. Every figure is checked: the
-// clicks' digit lines and each part's residues against the exact values, the reduction against plain `%` and
-// every histogram against plain counting.
+// of the time among counting, evaluation and the running-sum part, and the reduction step of "Bilgiyi oku".
+// Every figure is checked: the clicks' digit lines and each part's residues against the exact values, the
+// reduction against plain `%` and every histogram against plain counting.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,10 +24,8 @@
 
 #include "bench/window_bench_main.h"
 #include "platform/application.h"
-#include "residue/histogram.h"
 #include "residue/histogram_workloads.h"
 #include "residue/reduction.h"
-#include "residue/running_sum.h"
 #include "residue/running_sum_by_sums.h"
 #include "residue/value_counts.h"
 #include "table/random_fill.h"
@@ -286,25 +283,16 @@ struct Split {
       for (int c = 0; c < table::columns; ++c)
         arrays->mekan[r][c] = static_cast<std::int32_t>(random() % 100'000);
     }
-    counts = std::make_unique<residue::RowCounts>(arrays->residue.primes, residue::CountKeys::rowClass);
-    pairs = std::make_unique<residue::RowCounts>(arrays->residue.primes, residue::CountKeys::columnPairs);
-    residue::reduceAndCountRows(arrays->mekan, table::rowCap, arrays->residue.primes,
-                                arrays->residue.residues, *counts);
-    residue::storeResidueCounts(*counts, arrays->residue.residueCounts);
+    residue::storeValueCounts(residue::countValues(arrays->mekan, table::rowCap, arrays->residue.primes),
+                              arrays->residue.residueCounts);
+    // Every page of `residues` written once, as after a first "Bilgiyi oku".
+    residue::reduceRows(arrays->mekan, table::rowCap, arrays->residue.primes, arrays->residue.residues);
     exact = reference::exactSumsByClosedForms({arrays->mekan, table::rowCap});
   }
   residue::HistogramArrays view() { return residue::HistogramArrays::of(arrays->mekan, arrays->residue); }
   window::EngineArraysPtr arrays;
-  std::unique_ptr<residue::RowCounts> counts;  // by row class
-  std::unique_ptr<residue::RowCounts> pairs;   // by column pairs
   reference::ExactSums exact;
 
-  // Whether the residues and the histogram left by the last reduction agree with plain `%` and counting.
-  bool reductionIsExact() const {
-    return reference::residuesMatchPlainMod(arrays->mekan, table::rowCap, arrays->residue.residues) &&
-           reference::residueCountsMatchPlainCount(arrays->mekan, table::rowCap,
-                                                   arrays->residue.residueCounts);
-  }
   // Whether sums[u] is value mod primes[u] for u = 2..19.
   static bool residuesAre(const std::int32_t sums[], const reference::cpp_int& value) {
     for (int u = 2; u < residue::workingBound; ++u) {
@@ -352,23 +340,7 @@ void BM_PlainCount(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reduction with the counting, by row class (Zaman's running-sum part needs it) or by column pairs (the
-// rest), and the residue histogram taken from the counts.
-void BM_ReduceAndCount(benchmark::State& state) {
-  Split& s = split();
-  residue::RowCounts& counts = state.range(0) == 0 ? *s.counts : *s.pairs;
-  state.SetLabel(state.range(0) == 0 ? "by row class" : "by column pairs");
-  CpuCounter cpu(state);
-  for (auto _ : state) {
-    residue::reduceAndCountRows(s.arrays->mekan, table::rowCap, s.arrays->residue.primes,
-                                s.arrays->residue.residues, counts);
-    residue::storeResidueCounts(counts, s.arrays->residue.residueCounts);
-  }
-  if (!s.reductionIsExact())
-    state.SkipWithError("the reduction or the histogram differs from plain % and counting");
-}
-BENCHMARK(BM_ReduceAndCount)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
+// The reduction step of "Bilgiyi oku".
 void BM_ReduceOnly(benchmark::State& state) {
   Split& s = split();
   CpuCounter cpu(state);
@@ -396,22 +368,6 @@ void BM_Evaluation(benchmark::State& state) {
     state.SkipWithError("the evaluation differs from the exact value");
 }
 BENCHMARK(BM_Evaluation)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RunningSumPart(benchmark::State& state) {
-  Split& s = split();
-  window::EngineArrays& a = *s.arrays;
-  CpuCounter cpu(state);
-  std::int32_t sums[residue::workingBound] = {};
-  for (auto _ : state) {
-    std::fill(std::begin(sums), std::end(sums), 0);
-    residue::addRunningSumPart(table::rowCap, *s.counts, a.residue.primes, a.residue.rowResidueCounts,
-                               a.residue.rowResidueWork, sums, [](int) {});
-    benchmark::DoNotOptimize(sums);
-  }
-  if (!Split::residuesAre(sums, s.exact.zamanRunning))
-    state.SkipWithError("the running-sum part differs from the exact value");
-}
-BENCHMARK(BM_RunningSumPart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Zaman's running-sum part from the column sums of a count, as a click computes it.
 void BM_RunningSumPartBySums(benchmark::State& state) {

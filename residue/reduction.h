@@ -1,8 +1,6 @@
-// The reduction step: every table value of the rows in use, reduced modulo each working modulus, and on
-// request counted into residue histograms in the same pass.
+// The reduction step: every table value of the rows in use, reduced modulo each working modulus.
 #pragma once
 
-#include "residue/histogram.h"
 #include "residue/modulus_tables.h"
 #include "residue/residue_arrays.h"
 
@@ -15,10 +13,5 @@ namespace residue {
 // cores; the call returns when all are done.
 void reduceRows(const table::ValueTable& mekan, int rowCount, const PrimeTable& primes,
                 ResidueTable& residues);
-
-// reduceRows, and in the same pass `counts` set to the counts of the rows reduced, keyed as made (see
-// RowCounts); it must have been made for the same `primes`.
-void reduceAndCountRows(const table::ValueTable& mekan, int rowCount, const PrimeTable& primes,
-                        ResidueTable& residues, RowCounts& counts);
 
 }  // namespace residue

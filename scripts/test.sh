@@ -26,9 +26,9 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:prin
 # more under ThreadSanitizer, built alone so that this stays quick.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALVORA_TESTS=ON -DCALVORA_BENCHMARKS=OFF \
   -DCALVORA_TSAN=ON
-cmake --build build-tsan -j"$jobs" --target histogram_test residue_workloads_test value_counts_test \
+cmake --build build-tsan -j"$jobs" --target reduction_test residue_workloads_test value_counts_test \
   histogram_workloads_test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
-  -R '^(histogram_test|residue_workloads_test|value_counts_test|histogram_workloads_test)\.'
+  -R '^(reduction_test|residue_workloads_test|value_counts_test|histogram_workloads_test)\.'
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh
