@@ -86,43 +86,39 @@ double mekanSummed(const ValueTable& mekan, int rowCount, Progress&& progress, R
   return static_cast<double>(Extended{x} * t2 + t1);
 }
 
-// The running totals of Zaman's running-sum part, carried from one outer step to the next.
-struct RunningTotals {
-  double e = 0;
-  double e2 = 0;
-};
-
-// The j and k loops of one outer step of zamanRunningPass, with a = mekan[i][3]. Out of line, so that the
-// code of its loops does not depend on what the caller does between outer steps: inlined into a handler
-// that keeps the window responsive, e was kept in memory in the extended format and every step waited for
-// that store (1.8 times the time a step takes here).
-[[gnu::noinline]] inline RunningTotals zamanRunningStep(const ValueTable& mekan, int rowCount, double a,
-                                                        RunningTotals totals) {
+// Zaman's running-sum loops, with report(context, i) after each outer step. Compiled once, out of line, and
+// called back through a plain function, so that the code of its loops does not depend on the caller:
+// inlined into the window's handler, e was kept in memory in the extended format and every step waited for
+// that store (6.8 ns a step instead of 3.7).
+[[gnu::noinline]] inline double zamanRunningLoops(const ValueTable& mekan, int rowCount,
+                                                  void (*report)(void* context, int i), void* context) {
   const double x = rowCount;
-  double e = totals.e;
-  double e2 = totals.e2;
-  for (int j = 0; j < rowCount; ++j) {
-    const double b = mekan[j][2];
-    const double c = static_cast<double>(Extended{a} * b);
-    for (int k = 0; k < rowCount; ++k) {
-      const double d = mekan[k][1];
-      e = static_cast<double>((Extended{e} + c) - d);
-      e2 = static_cast<double>(Extended{x} * e + e2);
+  double e2 = 0;
+  double e = 0;
+  for (int i = 0; i < rowCount; ++i) {
+    const double a = mekan[i][3];
+    for (int j = 0; j < rowCount; ++j) {
+      const double b = mekan[j][2];
+      const double c = static_cast<double>(Extended{a} * b);
+      for (int k = 0; k < rowCount; ++k) {
+        const double d = mekan[k][1];
+        e = static_cast<double>((Extended{e} + c) - d);
+        e2 = static_cast<double>(Extended{x} * e + e2);
+      }
     }
+    report(context, i);
   }
-  return {e, e2};
+  return e2;
 }
 
 // Zaman's running-sum part: e = (e + a·b) - d over i, j, k as in the direct loops, each e counted X times
 // as E2 = X·e + E2: X^3 steps, progress(i) after each outer step.
 template <class Progress>
 double zamanRunningPass(const ValueTable& mekan, int rowCount, Progress&& progress) {
-  RunningTotals totals;
-  for (int i = 0; i < rowCount; ++i) {
-    totals = zamanRunningStep(mekan, rowCount, mekan[i][3], totals);
-    progress(i);
-  }
-  return totals.e2;
+  auto report = [&progress](int i) { progress(i); };
+  using Report = decltype(report);
+  return zamanRunningLoops(
+      mekan, rowCount, [](void* context, int i) { (*static_cast<Report*>(context))(i); }, &report);
 }
 
 // Zaman by its two parts, each summed only if its state is set when its step tests it:
