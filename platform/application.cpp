@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
@@ -28,6 +29,9 @@ TApplication theApplication;
 // The connection that found the X server answering, held until Qt has its own: an X server left with no
 // client resets, and drops a client still connecting while it does, as Qt would be right after the check.
 xcb_connection_t* displayCheck = nullptr;
+
+// How long after a run stopped by a key its closing text waits before a screen reader is given it.
+constexpr int stoppedAnnouncementDelayMs = 500;
 
 // The program's icon: every image that the program embeds under :/application-icon, one per size. A program
 // that embeds none keeps the platform's default icon.
@@ -194,6 +198,10 @@ void TApplication::serviceRun() {
 }
 
 void TApplication::announce(const std::string& text) {
+  if (stopRequested_ && !closeRequested_ && qt_) {
+    QTimer::singleShot(stoppedAnnouncementDelayMs, qt_.get(), [this, text] { announce(text); });
+    return;
+  }
   if (!forms_.empty()) forms_.front()->announce(text);
 }
 

@@ -82,6 +82,9 @@ class TApplication : public TComponent {
   void requestStop();
 
   // Has a screen reader say the text, without moving the keyboard focus (TForm::announce of the main form).
+  // The text that ends a run stopped by a key is said half a second after the handler has returned: a
+  // screen reader silences what it is saying when it handles a key press, and it handles the key late when
+  // it has asked the busy window about it.
   void announce(const std::string& text);
 
   // The standard error box: the exception's message in a modal message box.
