@@ -66,13 +66,14 @@ typeInto() { # x y text: replaces the edit box's text as typed by hand
   xdotool type --delay 15 "$3"
 }
 # Copies the edit box's text through the clipboard. The clipboard first holds a marker, so a copy that has
-# not happened yet is never mistaken for the text; a handler still running delays the copy, not the answer.
+# not happened yet is never mistaken for the text. A handler still running drops the clicks and keys that
+# arrive meanwhile, so the command is given again every second until its copy arrives.
 # The text that the command given copies to the clipboard, waited for up to 60 s.
 copiedBy() {
   printf '\x01' | xclip -selection clipboard -i >/dev/null 2>&1
-  "$@"
-  local text
-  for _ in $(seq 600); do
+  local text tick
+  for tick in $(seq 0 599); do
+    ((tick % 10 == 0)) && "$@"
     text=$(xclip -selection clipboard -o 2>/dev/null)
     [[ $text != $'\x01' ]] && {
       printf '%s' "$text"
